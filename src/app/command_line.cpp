@@ -1,0 +1,31 @@
+#include "app/command_line.h"
+
+namespace reelcraft {
+
+CommandLine parseCommandLine(const QStringList& args) {
+  CommandLine result;
+  for (const QString& arg : args) {
+    if (arg == QLatin1String("--help")) {
+      result.help = true;
+      continue;
+    }
+    if (arg == QLatin1String("--version")) {
+      result.version = true;
+      continue;
+    }
+    // The key is everything up to and including the first "=".
+    const qsizetype eq = arg.indexOf('=');
+    if (eq < 0) continue;
+    const QString key = arg.left(eq + 1);
+    const QString value = arg.mid(eq + 1);
+    if (key.compare(QLatin1String("/inputfolder="), Qt::CaseInsensitive) == 0) {
+      result.inputFolder = value;
+    } else if (key.compare(QLatin1String("/outputfile="), Qt::CaseInsensitive) == 0) {
+      result.outputFile = value;
+      result.commandLineMode = true;
+    }
+  }
+  return result;
+}
+
+}  // namespace reelcraft

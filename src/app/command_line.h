@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace reelcraft {
+
+// What the command line asks for. /inputfolder=DIR and /outputfile=FILE are
+// recognised whatever the case of their keys; values keep their case, since
+// on this platform a lower-cased path names another file. A key given twice
+// keeps the last value; anything else is ignored.
+struct CommandLine {
+  QString inputFolder;
+  QString outputFile;
+  bool commandLineMode = false;  // /outputfile= was given: the unattended run
+  bool help = false;             // --help
+  bool version = false;          // --version
+};
+
+// `args` without the program name.
+CommandLine parseCommandLine(const QStringList& args);
+
+}  // namespace reelcraft

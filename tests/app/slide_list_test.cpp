@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/slide_list.h"
+
+namespace reelcraft {
+namespace {
+
+const QLocale kC(QLocale::C);
+const QLocale kGerman(QLocale::German, QLocale::Germany);
+
+TEST(TransitionList, NamesEveryEffectByItsNumber) {
+  const QStringList& list = transitionList();
+  ASSERT_EQ(list.size(), 173);
+  EXPECT_EQ(list[0], "0 - None");
+  EXPECT_EQ(list[5], "5 - Reveal from left");
+  EXPECT_EQ(list[172], "172 - Channel Mix");
+}
+
+TEST(SlideRow, FormatsDurationsInTheLocaleAndReadsThemBack) {
+  struct Case {
+    double value;
+    int decimals;
+    QString c, german;
+  };
+  const Case cases[] = {
+      {8.0, 2, "8.00", "8,00"},       {4.0, 1, "4.0", "4,0"},     {2.25, 1, "2.3", "2,3"},
+      {1.15, 1, "1.1", "1,1"},        {5.3, 2, "5.30", "5,30"},   {12345.5, 1, "12345.5", "12345,5"},
+      {0.05, 1, "0.1", "0,1"},        {0.0, 2, "0.00", "0,00"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(formatDuration(c.value, c.decimals, kC), c.c) << c.value;
+    EXPECT_EQ(formatDuration(c.value, c.decimals, kGerman), c.german) << c.value;
+  }
+
+  const NewSlideDefaults defaults{5.3f, 2.25f, false, 5};
+  const SlideRow row = newSlideRow("/photos/2024/beach.jpg", defaults, [] { return 0; }, kGerman);
+  EXPECT_EQ(row.fileName, "beach.jpg");
+  EXPECT_EQ(row.photoDuration, "5,30");
+  EXPECT_EQ(row.transition, "5 - Reveal from left");
+  EXPECT_EQ(row.transitionDuration, "2,3");
+  EXPECT_EQ(row.imageIndex, -1);
+  const SlideValues v = readSlide(row, kGerman);
+  EXPECT_FLOAT_EQ(v.photoTime, 5.3f);
+  EXPECT_FLOAT_EQ(v.transitionTime, 2.3f);
+  EXPECT_EQ(v.effect, 5);
+}
+
+TEST(SlideRow, DrawsRandomTransitionsOverAllEntries) {
+  const NewSlideDefaults random{8.0f, 4.0f, true, 5};
+  int next = 0;
+  const int draws[] = {0, 172, 173 + 18, 2147483647};
+  const TransitionDraw draw = [&] { return draws[next++]; };
+  EXPECT_EQ(newSlideRow("a.jpg", random, draw, kC).transition, "0 - None");
+  EXPECT_EQ(newSlideRow("a.jpg", random, draw, kC).transition, "172 - Channel Mix");
+  EXPECT_EQ(newSlideRow("a.jpg", random, draw, kC).transition, "18 - Expand from bottom");
+  EXPECT_EQ(readSlide(newSlideRow("a.jpg", random, draw, kC), kC).effect, 2147483647 % 173);
+  // An effect number out of range falls back to the default transition.
+  EXPECT_EQ(newSlideRow("a.jpg", {8.0f, 4.0f, false, 500}, draw, kC).transition,
+            "5 - Reveal from left");
+}
+
+TEST(PhotoMask, MatchesWholeNamesIgnoringCase) {
+  struct Case {
+    const char* name;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"A.JPG", true},   {"a.jpeg", false}, {"a.tiff", false}, {"x.tif", true},
+      {"photo.png", true}, {".png", true},  {"png", false},    {"a.jpg.txt", false},
+      {"movie.WMV", true}, {"a.j2k", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(matchesPhotoMask(c.name), c.matches) << c.name;
+  EXPECT_TRUE(matchesPhotoMask("img_01.x", "*.y;img_??.x"));
+  EXPECT_FALSE(matchesPhotoMask("img_1.x", "img_??.x"));
+}
+
+class FolderScan : public ::testing::Test {
+ protected:
+  void touch(const QString& relative) {
+    const QString path = dir.filePath(relative);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // The content decides: a file whose text says "image" is one.
+    f.write(relative.startsWith("w.") ? "just text" : "image");
+  }
+  static bool looksLikeImage(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.readAll() == "image";
+  }
+  QStringList scan() {
+    QStringList found = scanFolder(dir.path(), looksLikeImage);
+    for (QString& p : found) p = QDir(dir.path()).relativeFilePath(p);
+    return found;
+  }
+  QTemporaryDir dir;
+};
+
+TEST_F(FolderScan, CollectsMatchingImagesDepthFirstByNameIgnoringCase) {
+  touch("x.jpeg");
+  touch("y.JPG");
+  touch("sub/z.png");
+  touch("w.jpg");  // text, not an image
+  touch("B.png");
+  touch(".hidden.png");
+  touch("a/c.gif");
+  EXPECT_EQ(scan(), (QStringList{".hidden.png", "a/c.gif", "B.png", "sub/z.png", "y.JPG"}));
+}
+
+TEST_F(FolderScan, VisitsALinkedFolderOnceAndSurvivesLoops) {
+  touch("photos/p.png");
+  ASSERT_TRUE(QFile::link(dir.filePath("photos"), dir.filePath("photos/loop")));
+  ASSERT_TRUE(QFile::link(dir.filePath("photos"), dir.filePath("again")));
+  EXPECT_EQ(scan(), (QStringList{"again/p.png"}));
+}
+
+TEST_F(FolderScan, AMissingFolderGivesNothing) {
+  EXPECT_TRUE(scanFolder(dir.filePath("nope"), looksLikeImage).isEmpty());
+}
+
+}  // namespace
+}  // namespace reelcraft
