@@ -194,42 +194,99 @@ Region Region::fromRect(const Rect& r) {
   return region;
 }
 
+namespace {
+
+// The distinct horizontal edges of some rectangles, top to bottom, and the
+// edge each rectangle starts at.
+struct HorizontalEdges {
+  std::vector<int> ys;
+  std::vector<std::size_t> startOf;  // per rectangle, an index into ys
+};
+
+HorizontalEdges horizontalEdges(std::span<const Rect* const> rects) {
+  HorizontalEdges edges;
+  edges.startOf.resize(rects.size());
+  i64 low = rects.front()->top, high = rects.front()->bottom;
+  for (const Rect* r : rects) {
+    low = std::min<i64>(low, r->top);
+    high = std::max<i64>(high, r->bottom);
+  }
+  // Regions span a few thousand rows in practice, so a table over the rows
+  // beats sorting thousands of mostly equal values; very tall ones are sorted.
+  if (high - low <= 4 * i64(rects.size()) + 4096) {
+    std::vector<std::size_t> rowEdge(std::size_t(high - low + 1), 0);
+    for (const Rect* r : rects)
+      rowEdge[std::size_t(r->top - low)] = rowEdge[std::size_t(r->bottom - low)] = 1;
+    for (std::size_t row = 0; row < rowEdge.size(); ++row)
+      if (rowEdge[row]) {
+        rowEdge[row] = edges.ys.size();
+        edges.ys.push_back(int(low + i64(row)));
+      }
+    for (std::size_t i = 0; i < rects.size(); ++i)
+      edges.startOf[i] = rowEdge[std::size_t(rects[i]->top - low)];
+  } else {
+    edges.ys.reserve(2 * rects.size());
+    for (const Rect* r : rects) {
+      edges.ys.push_back(r->top);
+      edges.ys.push_back(r->bottom);
+    }
+    std::sort(edges.ys.begin(), edges.ys.end());
+    edges.ys.erase(std::unique(edges.ys.begin(), edges.ys.end()), edges.ys.end());
+    for (std::size_t i = 0; i < rects.size(); ++i)
+      edges.startOf[i] = std::size_t(
+          std::lower_bound(edges.ys.begin(), edges.ys.end(), rects[i]->top) - edges.ys.begin());
+  }
+  return edges;
+}
+
+}  // namespace
+
 Region Region::fromRects(std::span<const Rect> rects) {
-  std::vector<Rect> live;
+  std::vector<const Rect*> live;
   live.reserve(rects.size());
   for (const Rect& r : rects)
-    if (!r.empty()) live.push_back(r);
-  if (live.size() <= 1) return live.empty() ? Region() : fromRect(live.front());
+    if (!r.empty()) live.push_back(&r);
+  if (live.size() <= 1) return live.empty() ? Region() : fromRect(*live.front());
 
   // Sweep down the rectangles' horizontal edges. Between two edges the set
   // of rectangles crossing the slice is fixed; it is kept sorted by left so
   // that the slice's spans come out of one pass.
-  std::sort(live.begin(), live.end(), [](const Rect& p, const Rect& q) {
-    return p.top != q.top ? p.top < q.top : p.left < q.left;
-  });
-  std::vector<int> edges;
-  edges.reserve(2 * live.size());
-  for (const Rect& r : live) {
-    edges.push_back(r.top);
-    edges.push_back(r.bottom);
-  }
-  std::sort(edges.begin(), edges.end());
-  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  const HorizontalEdges edges = horizontalEdges(live);
 
+  // Group the rectangles by the edge they start at (a counting sort: there
+  // are far fewer edges than rectangles), each group sorted by left. Callers
+  // mostly add rectangles left to right, so the groups rarely need sorting.
   const auto byLeft = [](const Rect* p, const Rect* q) { return p->left < q->left; };
-  std::vector<const Rect*> active;
-  std::size_t next = 0;
+  std::vector<std::size_t> group(edges.ys.size() + 1, 0);
+  for (std::size_t e : edges.startOf) ++group[e + 1];
+  for (std::size_t e = 1; e < group.size(); ++e) group[e] += group[e - 1];
+  std::vector<const Rect*> byTop(live.size());
+  {
+    std::vector<std::size_t> slot(group.begin(), group.end() - 1);
+    for (std::size_t i = 0; i < live.size(); ++i) byTop[slot[edges.startOf[i]]++] = live[i];
+  }
+
+  std::vector<const Rect*> active, merged;
   RegionBuilder out;
-  for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
-    const int y = edges[e];
-    std::erase_if(active, [y](const Rect* r) { return r->bottom <= y; });
-    const std::size_t entering = active.size();
-    while (next < live.size() && live[next].top == y) active.push_back(&live[next++]);
-    std::inplace_merge(active.begin(), active.begin() + std::ptrdiff_t(entering), active.end(),
-                       byLeft);
+  for (std::size_t e = 0; e + 1 < edges.ys.size(); ++e) {
+    const int y = edges.ys[e];
+    const auto first = byTop.begin() + std::ptrdiff_t(group[e]);
+    const auto last = byTop.begin() + std::ptrdiff_t(group[e + 1]);
+    if (!std::is_sorted(first, last, byLeft)) std::sort(first, last, byLeft);
+    // The rectangles still crossing, merged with those that start here.
+    merged.clear();
+    auto entering = first;
+    for (const Rect* r : active) {
+      if (r->bottom <= y) continue;
+      while (entering != last && (*entering)->left < r->left) merged.push_back(*entering++);
+      merged.push_back(r);
+    }
+    merged.insert(merged.end(), entering, last);
+    active.swap(merged);
+
     out.beginBand();
     for (const Rect* r : active) out.addSpan(r->left, r->right);
-    out.endBand(y, edges[e + 1]);
+    out.endBand(y, edges.ys[e + 1]);
   }
   return out.finish();
 }

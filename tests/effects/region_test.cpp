@@ -155,10 +155,11 @@ void expectHolds(const Region& region, const Mask& expected) {
   ASSERT_TRUE(region.isValid());
   const Rect w = expected.window();
   const Rect b = region.bounds();
-  if (!region.empty())
+  if (!region.empty()) {
     ASSERT_TRUE(b.left >= w.left && b.top >= w.top && b.right <= w.right && b.bottom <= w.bottom)
         << "bounds " << b.left << "," << b.top << "," << b.right << "," << b.bottom
         << " leave the window";
+  }
   if (const auto p = Mask::painted(w, region).firstDifference(expected))
     FAIL() << "pixel (" << p->x << ", " << p->y << ") should "
            << (expected.at(p->x, p->y) ? "" : "not ") << "be in the region";
