@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace reelcraft {
+
+// The ten settings that persist between runs. The initialisers are the
+// defaults a first run uses.
+struct Settings {
+  float timePhoto = 8.0f;  // seconds a new slide lasts, its transition included
+  float timeTrans = 4.0f;  // seconds of a new slide's transition
+  bool randomTrans = true;
+  int transEffect = 5;  // effect number 0 to 172 for new slides when not random
+  int resX = 800;
+  int resY = 600;
+  QString fileName = defaultVideoFileName();
+  QString aviCodec = QStringLiteral("mp42");
+  int frameRate = 25;
+  bool showThumb = true;
+
+  // The user's video folder (or home, when there is none) + "/photo.avi".
+  static QString defaultVideoFileName();
+
+  friend bool operator==(const Settings&, const Settings&) = default;
+};
+
+class SettingsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Keeps the settings in a text file in the form of a registry export, under
+// the section [HKEY_CURRENT_USER\Software\Quillbyte\Reelcraft\Options]:
+//   "TimePhoto"=hex:00,00,00,00,00,00,20,40   floats: 8-byte little-endian doubles
+//   "TransEffect"=dword:00000005              integers
+//   "RandomTrans"="1"                         booleans: "1" and "0"
+//   "FileName"="/home/me/Videos/photo.avi"    strings, \\ and \" escaped
+// Integers are also read from strings ("640"), and an integer stored as a
+// string is written back as one; booleans are read as integers (non-zero is
+// true). Whatever else the file holds (other sections and values) is kept when
+// it is rewritten, and every write replaces the file atomically. A line that
+// cannot be read is passed over with a warning, and its value takes the
+// default.
+class SettingsStore {
+ public:
+  // ${XDG_CONFIG_HOME:-$HOME/.config}/Quillbyte/Reelcraft.reg
+  static QString defaultFilePath();
+
+  explicit SettingsStore(QString filePath = defaultFilePath());
+
+  const QString& filePath() const { return filePath_; }
+
+  // Reads the settings, each absent or unreadable value taking its default.
+  // First makes sure the section exists (creating the file and its folder) and
+  // deletes TimePhoto and TimeTrans where they are stored as dwords, whose
+  // defaults then apply. Never fails: a file that cannot be written is warned
+  // about, and the values read are returned all the same.
+  Settings load() const;
+
+  // Writes the ten values into the section, keeping the rest of the file.
+  // Throws SettingsError when the file cannot be written.
+  void save(const Settings& settings) const;
+
+ private:
+  QString filePath_;
+};
+
+}  // namespace reelcraft

@@ -1,0 +1,278 @@
+#include "media/avi_writer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+#include "media/compressors_p.h"
+#include "media/ffmpeg_p.h"
+#include "media/media_error.h"
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
+namespace reelcraft {
+
+namespace {
+
+const QString kCreate = QStringLiteral("create the video file");
+const QString kWrite = QStringLiteral("write a frame to the video file");
+const QString kFinish = QStringLiteral("finish the video file");
+
+// A key frame at least every ten seconds, so players can seek.
+constexpr int kKeyFrameSeconds = 10;
+constexpr int kMaxKeyFrameInterval = 600;
+
+// Uncompressed frames are DIBs: 24-bit rows padded to four bytes, bottom-up.
+int dibStride(int width) {
+  return (width * 3 + 3) & ~3;
+}
+
+QString chromaRequirement(const Compressor& compressor, QSize size) {
+  const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(compressor.pixelFormat);
+  const bool evenWidth = layout->log2_chroma_w > 0, evenHeight = layout->log2_chroma_h > 0;
+  if ((!evenWidth || size.width() % 2 == 0) && (!evenHeight || size.height() % 2 == 0)) return {};
+  const QString needs = evenWidth && evenHeight ? QStringLiteral("an even frame width and height")
+                        : evenWidth             ? QStringLiteral("an even frame width")
+                                                : QStringLiteral("an even frame height");
+  return QStringLiteral("the video compressor \"%1\" needs %2, and %3 x %4 is not")
+      .arg(QLatin1String(compressor.code), needs)
+      .arg(size.width())
+      .arg(size.height());
+}
+
+}  // namespace
+
+struct AviWriter::Output {
+  QString path;
+  QSize size;
+  AVRational timeBase{};
+  ffmpeg::IoPtr io;  // closed after the muxer is freed
+  ffmpeg::OutputFormatPtr muxer;
+  AVStream* stream = nullptr;
+  ffmpeg::CodecContextPtr encoder;  // none for uncompressed frames
+  ffmpeg::FramePtr frame;           // the encoder's input, reused for every frame
+  ffmpeg::PacketPtr packet;
+  ffmpeg::ScalerPtr converter;  // 32-bit pixels to the compressor's pixel format
+  std::int64_t nextPts = 0;
+  bool created = false;
+  bool finished = false;
+
+  // Frees everything; a file that was created and not finished is removed,
+  // so that no half-written video is left looking like a whole one.
+  ~Output() {
+    muxer.reset();
+    io.reset();
+    if (created && !finished && QFileInfo(path).isFile()) QFile::remove(path);
+  }
+
+  int writePacket() {
+    av_packet_rescale_ts(packet.get(), timeBase, stream->time_base);
+    packet->stream_index = stream->index;
+    return av_interleaved_write_frame(muxer.get(), packet.get());
+  }
+
+  // The model encoding loop: send one frame (nullptr flushes), then drain and
+  // write every packet the encoder has ready.
+  int encode(const AVFrame* input) {
+    int result = avcodec_send_frame(encoder.get(), input);
+    while (result >= 0) {
+      result = avcodec_receive_packet(encoder.get(), packet.get());
+      if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return 0;
+      if (result >= 0) result = writePacket();
+    }
+    return result;
+  }
+
+  int encodeFrame(ConstBitmapView bitmap) {
+    const std::uint8_t* source[] = {reinterpret_cast<const std::uint8_t*>(bitmap.bits)};
+    const int sourceStride[] = {int(bitmap.stride * std::ptrdiff_t(sizeof(Pixel)))};
+    if (!encoder) return writeDib(source, sourceStride);
+    const int writable = av_frame_make_writable(frame.get());
+    if (writable < 0) return writable;
+    sws_scale(converter.get(), source, sourceStride, 0, size.height(), frame->data,
+              frame->linesize);
+    frame->pts = nextPts;
+    return encode(frame.get());
+  }
+
+  int writeDib(const std::uint8_t* const source[], const int sourceStride[]) {
+    const int stride = dibStride(size.width());
+    const int allocated = av_new_packet(packet.get(), stride * size.height());
+    if (allocated < 0) return allocated;
+    // Converted straight into the packet, last row first.
+    const int padding = stride - size.width() * 3;
+    for (int y = 0; y < size.height() && padding > 0; ++y) {
+      std::memset(packet->data + std::ptrdiff_t(y) * stride + size.width() * 3, 0, padding);
+    }
+    std::uint8_t* target[] = {packet->data + std::ptrdiff_t(size.height() - 1) * stride};
+    const int targetStride[] = {-stride};
+    sws_scale(converter.get(), source, sourceStride, 0, size.height(), target, targetStride);
+    packet->pts = packet->dts = nextPts;
+    packet->duration = 1;
+    packet->flags |= AV_PKT_FLAG_KEY;
+    return writePacket();
+  }
+};
+
+AviWriter::AviWriter() = default;
+AviWriter::~AviWriter() = default;
+
+int AviWriter::framesWritten() const {
+  return output_ ? int(output_->nextPts) : 0;
+}
+
+void AviWriter::open(const QString& path, QSize frameSize, int frameRate,
+                     const QString& compressorCode) {
+  assert(!output_);
+  ffmpeg::silenceLog();
+  const auto fail = [&](const QString& reason) { throw MediaError(kCreate, path, reason); };
+
+  // Everything that can be checked is checked before the file exists.
+  const Compressor* compressor = findCompressor(compressorCode);
+  if (!compressor)
+    fail(QStringLiteral("the video compressor \"%1\" is unknown").arg(compressorCode));
+  if (!isAvailable(*compressor)) {
+    fail(QStringLiteral("the video compressor \"%1\" is not installed").arg(compressorCode));
+  }
+  if (frameRate < 1) fail(QStringLiteral("the frame rate %1 is not positive").arg(frameRate));
+  if (frameSize.isEmpty()) {
+    fail(QStringLiteral("the frame size %1 x %2 is empty")
+             .arg(frameSize.width())
+             .arg(frameSize.height()));
+  }
+  if (const QString refusal = chromaRequirement(*compressor, frameSize); !refusal.isEmpty()) {
+    fail(refusal);
+  }
+
+  auto output = std::make_unique<Output>();
+  output->path = path;
+  output->size = frameSize;
+  output->timeBase = {1, frameRate};
+  AVFormatContext* muxer = nullptr;
+  if (avformat_alloc_output_context2(&muxer, nullptr, "avi", nullptr) < 0) throw std::bad_alloc();
+  output->muxer.reset(muxer);
+  output->stream = avformat_new_stream(muxer, nullptr);
+  output->packet.reset(av_packet_alloc());
+  if (!output->stream || !output->packet) throw std::bad_alloc();
+  output->stream->time_base = output->timeBase;
+
+  if (compressor->encoder) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(compressor->encoder);
+    output->encoder.reset(avcodec_alloc_context3(codec));
+    AVCodecContext* encoder = output->encoder.get();
+    if (!encoder) throw std::bad_alloc();
+    encoder->width = frameSize.width();
+    encoder->height = frameSize.height();
+    encoder->time_base = output->timeBase;
+    encoder->framerate = {frameRate, 1};
+    encoder->pix_fmt = compressor->pixelFormat;
+    encoder->sample_aspect_ratio = {1, 1};
+    encoder->gop_size = std::clamp(frameRate * kKeyFrameSeconds, 1, kMaxKeyFrameInterval);
+    encoder->max_b_frames = 0;  // an AVI has no presentation times: frames stay in order
+    encoder->codec_tag = compressor->tag;
+    if (!(av_pix_fmt_desc_get(compressor->pixelFormat)->flags & AV_PIX_FMT_FLAG_RGB)) {
+      encoder->colorspace = AVCOL_SPC_BT470BG;  // the matrix the converter uses
+    }
+    if (compressor->qscale > 0) {
+      encoder->flags |= AV_CODEC_FLAG_QSCALE;
+      encoder->global_quality = FF_QP2LAMBDA * compressor->qscale;
+    }
+    if (muxer->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (const int opened = avcodec_open2(encoder, codec, nullptr); opened < 0) {
+      fail(
+          QStringLiteral("the video compressor \"%1\" refuses %2 x %3 at %4 frames per second (%5)")
+              .arg(compressorCode)
+              .arg(frameSize.width())
+              .arg(frameSize.height())
+              .arg(frameRate)
+              .arg(ffmpeg::errorText(opened)));
+    }
+    if (avcodec_parameters_from_context(output->stream->codecpar, encoder) < 0) {
+      throw std::bad_alloc();
+    }
+    output->frame.reset(av_frame_alloc());
+    if (!output->frame) throw std::bad_alloc();
+    output->frame->format = encoder->pix_fmt;
+    output->frame->width = encoder->width;
+    output->frame->height = encoder->height;
+    if (av_frame_get_buffer(output->frame.get(), 0) < 0) throw std::bad_alloc();
+  } else {
+    AVCodecParameters* parameters = output->stream->codecpar;
+    parameters->codec_type = AVMEDIA_TYPE_VIDEO;
+    parameters->codec_id = AV_CODEC_ID_RAWVIDEO;
+    parameters->format = compressor->pixelFormat;
+    parameters->width = frameSize.width();
+    parameters->height = frameSize.height();
+    parameters->bits_per_coded_sample = 24;
+  }
+  output->stream->codecpar->codec_tag = compressor->tag;
+
+  output->converter.reset(sws_getContext(
+      frameSize.width(), frameSize.height(), AV_PIX_FMT_BGR0, frameSize.width(), frameSize.height(),
+      compressor->pixelFormat, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
+  if (!output->converter) {
+    fail(QStringLiteral("frames cannot be converted for the video compressor \"%1\"")
+             .arg(compressorCode));
+  }
+
+  AVIOContext* io = nullptr;
+  if (const int created = avio_open(&io, ffmpeg::fileUrl(path).constData(), AVIO_FLAG_WRITE);
+      created < 0) {
+    fail(ffmpeg::errorText(created));
+  }
+  output->io.reset(io);
+  output->created = true;
+  muxer->pb = io;
+  AVDictionary* options = nullptr;
+  if (!compressor->encoder) av_dict_set(&options, "flipped_raw_rgb", "1", 0);
+  const int header = avformat_write_header(muxer, &options);
+  av_dict_free(&options);
+  if (header < 0) fail(ffmpeg::errorText(header));  // the unfinished file goes with `output`
+  output_ = std::move(output);
+}
+
+void AviWriter::writeFrame(ConstBitmapView frame) {
+  assert(output_);
+  if (QSize(frame.width, frame.height) != output_->size) {
+    throw MediaError(kWrite, output_->path,
+                     QStringLiteral("the frame is %1 x %2 but the video is %3 x %4")
+                         .arg(frame.width)
+                         .arg(frame.height)
+                         .arg(output_->size.width())
+                         .arg(output_->size.height()));
+  }
+  if (const int result = output_->encodeFrame(frame); result < 0) abandon(kWrite, result);
+  ++output_->nextPts;
+}
+
+void AviWriter::finish() {
+  if (!output_) return;
+  Output& output = *output_;
+  int result = output.encoder ? output.encode(nullptr) : 0;
+  if (result >= 0) result = av_write_trailer(output.muxer.get());
+  if (result >= 0) {
+    // Closing reports no write error of its own: flush and look first.
+    avio_flush(output.io.get());
+    result = output.io->error;
+  }
+  if (result >= 0) {
+    AVIOContext* io = output.io.release();
+    output.muxer->pb = nullptr;
+    result = avio_closep(&io);
+  }
+  if (result < 0) abandon(kFinish, result);
+  output.finished = true;
+  output_.reset();
+}
+
+void AviWriter::abandon(const QString& operation, int error) {
+  const QString path = output_->path;
+  output_.reset();
+  throw MediaError(operation, path, ffmpeg::errorText(error));
+}
+
+}  // namespace reelcraft

@@ -1,0 +1,43 @@
+#pragma once
+
+// Private to the media library: owners for FFmpeg objects and the crossing
+// from FFmpeg error codes to text.
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+
+#include <QString>
+#include <memory>
+
+namespace reelcraft::ffmpeg {
+
+// Every FFmpeg object lives in one of these, so it is freed on every path.
+using InputFormatPtr =
+    std::unique_ptr<AVFormatContext,
+                    decltype([](AVFormatContext* c) { avformat_close_input(&c); })>;
+using OutputFormatPtr =
+    std::unique_ptr<AVFormatContext,
+                    decltype([](AVFormatContext* c) { avformat_free_context(c); })>;
+using IoPtr = std::unique_ptr<AVIOContext, decltype([](AVIOContext* c) { avio_closep(&c); })>;
+using CodecContextPtr =
+    std::unique_ptr<AVCodecContext, decltype([](AVCodecContext* c) { avcodec_free_context(&c); })>;
+using FramePtr = std::unique_ptr<AVFrame, decltype([](AVFrame* f) { av_frame_free(&f); })>;
+using PacketPtr = std::unique_ptr<AVPacket, decltype([](AVPacket* p) { av_packet_free(&p); })>;
+using ScalerPtr = std::unique_ptr<SwsContext, decltype([](SwsContext* c) { sws_freeContext(c); })>;
+
+// FFmpeg's description of an error code, e.g. "No space left on device".
+QString errorText(int code);
+
+// The path as FFmpeg's file protocol expects it: always through "file:", so
+// that no part of a file name is taken for another protocol.
+QByteArray fileUrl(const QString& path);
+
+// FFmpeg speaks only through our own messages; its log would go to standard
+// error in the middle of the program's output.
+void silenceLog();
+
+}  // namespace reelcraft::ffmpeg

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include "media/resample.h"
+
+namespace reelcraft {
+
+// Reading photos. The kind of file is decided by its content, never by its
+// name: Qt's image reader first (JPEG, PNG, GIF, BMP, TIFF, icons, cursors,
+// TGA, PNM, WBMP, WebP), LibRaw for camera raw files (even those that look
+// like TIFF), FFmpeg for the rest (PCX, PSD, JPEG 2000, SGI and other still
+// formats, and the first frame of AVI, MPEG and Windows Media files).
+//
+// Every read follows the orientation recorded in the photo, and returns an
+// RGB32 image. A photo that cannot be read throws MediaError with the
+// operation "read the photo", the path, and the reason: the file does not
+// exist, is a folder, cannot be opened (permission), is not an image, or is
+// damaged (a JPEG cut short included).
+
+// The photo at its full size.
+QImage readPhoto(const QString& path);
+
+// FitToOutput of the photo: scaled to fit the frame keeping its aspect ratio
+// and centred on a canvas of exactly the frame's size, the bands in the
+// background colour. The scaled size is worked out from the photo's full size,
+// so it is the same whichever way it is decoded; when it is at most half the
+// photo's size, a JPEG is decoded straight at that size (libjpeg's 1/8 to 8/8
+// scaling and Qt's smooth scaling, see QImageReader::setScaledSize) and a
+// camera raw at half size, instead of decoding everything and resampling.
+//
+// The video uses the triangle filter and a black background; the slide
+// list's 64 by 64 thumbnails use readFittedPhoto(path, {64, 64}, window colour,
+// ResampleFilter::FastLinear).
+QImage readFittedPhoto(const QString& path, QSize frame, QRgb background,
+                       ResampleFilter filter = ResampleFilter::Triangle);
+
+// The content test of the folder scan: the file's content is an image this
+// reader recognises. It looks inside the file without decoding the picture.
+bool isReadableImage(const QString& path);
+
+}  // namespace reelcraft

@@ -1,0 +1,242 @@
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace reelcraft {
+namespace {
+
+QStringList gWarnings;
+
+void collectWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtWarningMsg) gWarnings += message;
+}
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gWarnings.clear();
+    previousHandler_ = qInstallMessageHandler(collectWarning);
+  }
+  void TearDown() override { qInstallMessageHandler(previousHandler_); }
+
+  QString filePath() const { return dir_.filePath(QStringLiteral("Quillbyte/Reelcraft.reg")); }
+
+  void writeFile(const QString& text) const {
+    QDir().mkpath(QFileInfo(filePath()).absolutePath());
+    QFile file(filePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+  }
+
+  // The settings file with the given lines in the options section.
+  void writeOptions(const QString& lines) const {
+    writeFile(QStringLiteral("Windows Registry Editor Version 5.00\n\n"
+                             "[HKEY_CURRENT_USER\\Software\\Quillbyte\\Reelcraft\\Options]\n") +
+              lines);
+  }
+
+  QString readFile() const {
+    QFile file(filePath());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+
+  QTemporaryDir dir_;
+  SettingsStore store_{filePath()};
+  QtMessageHandler previousHandler_ = nullptr;
+};
+
+TEST_F(SettingsTest, AFirstRunUsesTheDefaultsAndCreatesTheKey) {
+  const Settings settings = store_.load();
+  EXPECT_EQ(settings, Settings());
+  EXPECT_EQ(settings.timePhoto, 8.0f);
+  EXPECT_EQ(settings.timeTrans, 4.0f);
+  EXPECT_TRUE(settings.randomTrans);
+  EXPECT_EQ(settings.transEffect, 5);
+  EXPECT_EQ(settings.resX, 800);
+  EXPECT_EQ(settings.resY, 600);
+  EXPECT_TRUE(settings.fileName.endsWith(QStringLiteral("/photo.avi")));
+  EXPECT_EQ(settings.aviCodec, QStringLiteral("mp42"));
+  EXPECT_EQ(settings.frameRate, 25);
+  EXPECT_TRUE(settings.showThumb);
+  EXPECT_EQ(readFile(),
+            QStringLiteral("Windows Registry Editor Version 5.00\n\n"
+                           "[HKEY_CURRENT_USER\\Software\\Quillbyte\\Reelcraft\\Options]\n"
+                           "\n"));
+  EXPECT_TRUE(gWarnings.isEmpty()) << gWarnings.join(u'\n').toStdString();
+}
+
+TEST_F(SettingsTest, SavesEveryValueInItsRegistryForm) {
+  store_.load();
+  Settings settings;
+  settings.fileName = QStringLiteral("/home/me/Videos/photo.avi");
+  store_.save(settings);
+  EXPECT_EQ(readFile(),
+            QStringLiteral("Windows Registry Editor Version 5.00\n\n"
+                           "[HKEY_CURRENT_USER\\Software\\Quillbyte\\Reelcraft\\Options]\n"
+                           "\"TimePhoto\"=hex:00,00,00,00,00,00,20,40\n"
+                           "\"TimeTrans\"=hex:00,00,00,00,00,00,10,40\n"
+                           "\"RandomTrans\"=\"1\"\n"
+                           "\"TransEffect\"=dword:00000005\n"
+                           "\"ResX\"=dword:00000320\n"
+                           "\"ResY\"=dword:00000258\n"
+                           "\"FileName\"=\"/home/me/Videos/photo.avi\"\n"
+                           "\"AVICodec\"=\"mp42\"\n"
+                           "\"FrameRate\"=dword:00000019\n"
+                           "\"ShowThumb\"=\"1\"\n"
+                           "\n"));
+  // Only the file itself is left in the folder: the temporary one was renamed.
+  EXPECT_EQ(QDir(QFileInfo(filePath()).absolutePath()).entryList(QDir::Files),
+            QStringList{QStringLiteral("Reelcraft.reg")});
+}
+
+TEST_F(SettingsTest, WhatIsSavedIsReadBack) {
+  Settings settings;
+  settings.timePhoto = 5.3f;
+  settings.timeTrans = 1.2f;
+  settings.randomTrans = false;
+  settings.transEffect = 172;
+  settings.resX = 1366;
+  settings.resY = -1;
+  settings.fileName = QStringLiteral("/tmp/\"quoted\" \\ back\\slash/Vidéo ünïcode.avi");
+  settings.aviCodec = QStringLiteral("dib ");
+  settings.frameRate = 10000;
+  settings.showThumb = false;
+  store_.save(settings);
+  EXPECT_EQ(store_.load(), settings);
+  EXPECT_TRUE(gWarnings.isEmpty()) << gWarnings.join(u'\n').toStdString();
+}
+
+TEST_F(SettingsTest, AFloatStoredAsADwordIsDeletedAtStartAndItsDefaultUsed) {
+  writeOptions(
+      QStringLiteral("\"TimePhoto\"=dword:00000005\n"
+                     "\"TimeTrans\"=hex:00,00,00,00,00,00,f8,3f\n"));  // 1.5
+  const Settings settings = store_.load();
+  EXPECT_EQ(settings.timePhoto, 8.0f);
+  EXPECT_EQ(settings.timeTrans, 1.5f);
+  EXPECT_FALSE(readFile().contains(QStringLiteral("TimePhoto")));  // gone right at start
+  EXPECT_TRUE(readFile().contains(QStringLiteral("\"TimeTrans\"=hex:00,00,00,00,00,00,f8,3f")));
+  store_.save(settings);
+  EXPECT_TRUE(readFile().contains(QStringLiteral("\"TimePhoto\"=hex:00,00,00,00,00,00,20,40")));
+}
+
+TEST_F(SettingsTest, IntegersAndBooleansAreReadFromDwordsOrStrings) {
+  struct Case {
+    QString lines;
+    bool randomTrans;
+    int resX;
+    bool warned;
+  };
+  const Case cases[] = {
+      {QStringLiteral("\"RandomTrans\"=\"0\"\n"), false, 800, false},
+      {QStringLiteral("\"RandomTrans\"=dword:00000002\n"), true, 800, false},
+      {QStringLiteral("\"RandomTrans\"=dword:00000000\n\"ResX\"=\"640\"\n"), false, 640, false},
+      {QStringLiteral("\"ResX\"=\" 1024 \"\n"), true, 1024, false},
+      {QStringLiteral("\"ResX\"=dword:ffffffff\n"), true, -1, false},
+      {QStringLiteral("\"RandomTrans\"=\"yes\"\n\"ResX\"=\"wide\"\n"), true, 800, true},
+      {QStringLiteral("\"ResX\"=hex:01,02\n"), true, 800, true},
+  };
+  for (const Case& c : cases) {
+    gWarnings.clear();
+    writeOptions(c.lines);
+    const Settings settings = store_.load();
+    EXPECT_EQ(settings.randomTrans, c.randomTrans) << c.lines.toStdString();
+    EXPECT_EQ(settings.resX, c.resX) << c.lines.toStdString();
+    EXPECT_EQ(!gWarnings.isEmpty(), c.warned) << c.lines.toStdString();
+  }
+}
+
+TEST_F(SettingsTest, AnIntegerStoredAsAStringStaysAString) {
+  writeOptions(QStringLiteral("\"ResX\"=\"640\"\n\"ResY\"=dword:000001e0\n"));
+  Settings settings = store_.load();
+  settings.resX = 1024;
+  settings.resY = 768;
+  store_.save(settings);
+  EXPECT_TRUE(readFile().contains(QStringLiteral("\"ResX\"=\"1024\"\n")));
+  EXPECT_TRUE(readFile().contains(QStringLiteral("\"ResY\"=dword:00000300\n")));
+}
+
+TEST_F(SettingsTest, EverythingElseInTheFileIsKept) {
+  const QString other = QStringLiteral(
+      "[HKEY_CURRENT_USER\\Software\\Someone\\Else]\n"
+      "\"Blob\"=hex:01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,14,15,16,\\\n"
+      "  17,18,19\n"
+      "@=\"default value\"\n");
+  writeFile(QStringLiteral("Windows Registry Editor Version 5.00\n\n") + other +
+            QStringLiteral("\n[HKEY_CURRENT_USER\\Software\\Quillbyte\\Reelcraft\\Options]\n"
+                           "; a comment\n"
+                           "\"FutureOption\"=dword:00000007\n"
+                           "\"resx\"=dword:00000280\n"));
+  Settings settings = store_.load();
+  EXPECT_EQ(settings.resX, 640);  // names are matched ignoring case
+  settings.resX = 720;
+  store_.save(settings);
+  const QString text = readFile();
+  EXPECT_TRUE(text.contains(other)) << text.toStdString();
+  EXPECT_TRUE(
+      text.contains(QStringLiteral("; a comment\n\"FutureOption\"=dword:00000007\n"
+                                   "\"resx\"=dword:000002d0\n")))
+      << text.toStdString();
+  EXPECT_EQ(text.count(QStringLiteral("ResX"), Qt::CaseInsensitive), 1);
+}
+
+TEST_F(SettingsTest, ACorruptFileGivesTheDefaultsWithWarnings) {
+  writeFile(
+      QStringLiteral("\x01\x02 binary rubbish\n"
+                     "\"TimePhoto\"=hex:00,00\n"
+                     "[HKEY_CURRENT_USER\\Software\\Quillbyte\\Reelcraft\\Options]\n"
+                     "\"TimePhoto\"=hex:00,00,zz\n"
+                     "\"TimeTrans\"=\"4.5\"\n"
+                     "\"FileName\"=\"unterminated\n"
+                     "\"AVICodec\"=dword:00000001\n"
+                     "this is not a value\n"
+                     "\"FrameRate\"=dword:0000001e\n"));
+  const Settings settings = store_.load();
+  Settings expected;
+  expected.frameRate = 30;  // the one readable value
+  EXPECT_EQ(settings, expected);
+  EXPECT_GE(gWarnings.size(), 6) << gWarnings.join(u'\n').toStdString();
+  EXPECT_TRUE(gWarnings.join(u'\n').contains(filePath()));
+
+  // Saving rewrites the file into a readable one.
+  store_.save(settings);
+  gWarnings.clear();
+  EXPECT_EQ(store_.load(), settings);
+  EXPECT_TRUE(gWarnings.isEmpty()) << gWarnings.join(u'\n').toStdString();
+}
+
+TEST_F(SettingsTest, AFileThatCannotBeWrittenIsReported) {
+  // A plain file where the folder should be.
+  QFile(dir_.filePath(QStringLiteral("Quillbyte"))).open(QIODevice::WriteOnly);
+  const Settings settings = store_.load();  // warns, carries on with the defaults
+  EXPECT_EQ(settings, Settings());
+  EXPECT_FALSE(gWarnings.isEmpty());
+  EXPECT_THROW(store_.save(settings), SettingsError);
+}
+
+TEST_F(SettingsTest, TheFileLivesInTheUsersConfigFolder) {
+  const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+  const QByteArray savedHome = qgetenv("HOME");
+  qputenv("XDG_CONFIG_HOME", "/config/here");
+  EXPECT_EQ(SettingsStore::defaultFilePath(),
+            QStringLiteral("/config/here/Quillbyte/Reelcraft.reg"));
+  qputenv("XDG_CONFIG_HOME", "");
+  qputenv("HOME", "/home/someone");
+  EXPECT_EQ(SettingsStore::defaultFilePath(),
+            QStringLiteral("/home/someone/.config/Quillbyte/Reelcraft.reg"));
+  const auto restore = [](const char* name, const QByteArray& value) {
+    if (value.isNull()) {
+      qunsetenv(name);
+    } else {
+      qputenv(name, value);
+    }
+  };
+  restore("XDG_CONFIG_HOME", savedConfig);
+  restore("HOME", savedHome);
+}
+
+}  // namespace
+}  // namespace reelcraft

@@ -1,0 +1,279 @@
+#include "media/avi_writer.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "media/bitmap_image.h"
+#include "media/compressors.h"
+#include "media/media_error.h"
+#include "media_fixtures.h"
+
+namespace reelcraft {
+namespace {
+
+using test::patternImage;
+
+struct StreamFacts {
+  QString codec;
+  QSize size;
+  int frames = -1;
+  QString rate;
+};
+
+// What ffprobe finds in the file's video stream, counting the frames by
+// decoding them.
+StreamFacts probe(const QString& file) {
+  const test::ProcessResult result = test::run(
+      QStringLiteral("/usr/bin/ffprobe"),
+      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
+       QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
+       QStringLiteral("stream=codec_name,width,height,nb_read_frames,r_frame_rate"),
+       QStringLiteral("-of"), QStringLiteral("default=nw=1"), file});
+  StreamFacts facts;
+  for (const QByteArray& line : result.out.split('\n')) {
+    const QString text = QString::fromUtf8(line);
+    const QString value = text.section(u'=', 1);
+    if (text.startsWith(QStringLiteral("codec_name="))) facts.codec = value;
+    if (text.startsWith(QStringLiteral("width="))) facts.size.setWidth(value.toInt());
+    if (text.startsWith(QStringLiteral("height="))) facts.size.setHeight(value.toInt());
+    if (text.startsWith(QStringLiteral("nb_read_frames="))) facts.frames = value.toInt();
+    if (text.startsWith(QStringLiteral("r_frame_rate="))) facts.rate = value;
+  }
+  return facts;
+}
+
+// Every frame as ffmpeg decodes it, in 24-bit blue-green-red bytes.
+QByteArray decodeToBgr(const QString& file) {
+  const test::ProcessResult result =
+      test::ffmpeg({QStringLiteral("-i"), file, QStringLiteral("-f"), QStringLiteral("rawvideo"),
+                    QStringLiteral("-pix_fmt"), QStringLiteral("bgr24"), QStringLiteral("-")});
+  EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+  EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+  return result.out;
+}
+
+QByteArray bgrBytes(const QImage& image) {
+  QByteArray bytes;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      bytes.append(char(qBlue(p))).append(char(qGreen(p))).append(char(qRed(p)));
+    }
+  }
+  return bytes;
+}
+
+class AviWriterTest : public ::testing::Test {
+ protected:
+  QString path(const QString& name) const { return dir_.filePath(name); }
+
+  // Writes `count` pattern frames and returns what they were, as BGR bytes.
+  QByteArray writeVideo(const QString& file, QSize size, int rate, const QString& compressor,
+                        int count) {
+    AviWriter writer;
+    writer.open(file, size, rate, compressor);
+    QByteArray written;
+    for (int n = 0; n < count; ++n) {
+      const QImage frame = patternImage(size.width(), size.height(), n);
+      writer.writeFrame(bitmapView(frame));
+      written += bgrBytes(frame);
+    }
+    EXPECT_EQ(writer.framesWritten(), count);
+    writer.finish();
+    EXPECT_FALSE(writer.isOpen());
+    return written;
+  }
+
+  // The reason open() gives, or "" when it succeeds.
+  static QString openFailure(const QString& file, QSize size, int rate, const QString& compressor) {
+    AviWriter writer;
+    try {
+      writer.open(file, size, rate, compressor);
+    } catch (const MediaError& error) {
+      EXPECT_EQ(error.file(), file);
+      return error.reason();
+    }
+    return {};
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(AviWriterTest, LosslessFramesComeBackByteForByte) {
+  // Odd widths make the uncompressed rows need padding.
+  const QSize sizes[] = {{32, 16}, {33, 17}, {35, 9}};
+  for (const char* code : {"dib ", "hfyu"}) {
+    for (const QSize size : sizes) {
+      const QString file = path(QStringLiteral("lossless.avi"));
+      const QByteArray written = writeVideo(file, size, 25, QLatin1String(code), 5);
+      const QByteArray decoded = decodeToBgr(file);
+      EXPECT_EQ(decoded.size(), written.size()) << code << " " << size.width();
+      EXPECT_TRUE(decoded == written) << code << " " << size.width() << "x" << size.height();
+    }
+  }
+}
+
+TEST_F(AviWriterTest, EveryListedCompressorWritesAPlayableVideo) {
+  const std::vector<CompressorInfo> compressors = availableCompressors();
+  for (const CompressorInfo& compressor : compressors) {
+    const QString file = path(QStringLiteral("video.avi"));
+    writeVideo(file, {64, 48}, 12, compressor.code, 30);
+    const StreamFacts facts = probe(file);
+    EXPECT_EQ(facts.size, QSize(64, 48)) << compressor.code.toStdString();
+    EXPECT_EQ(facts.frames, 30) << compressor.code.toStdString();
+    EXPECT_EQ(facts.rate, QStringLiteral("12/1")) << compressor.code.toStdString();
+    const test::ProcessResult decoded =
+        test::ffmpeg({QStringLiteral("-i"), file, QStringLiteral("-f"), QStringLiteral("null"),
+                      QStringLiteral("-")});
+    EXPECT_EQ(decoded.exitCode, 0) << compressor.code.toStdString();
+    EXPECT_TRUE(decoded.err.isEmpty())
+        << compressor.code.toStdString() << decoded.err.toStdString();
+  }
+}
+
+TEST_F(AviWriterTest, TheDefaultCompressorIsMsMpeg4Version2) {
+  const QString file = path(QStringLiteral("default.avi"));
+  writeVideo(file, {800, 600}, 25, QLatin1String(kDefaultCompressor), 3);
+  EXPECT_EQ(probe(file).codec, QStringLiteral("msmpeg4v2"));
+}
+
+TEST_F(AviWriterTest, TheCompressorListHasTheUsualCodes) {
+  const std::vector<CompressorInfo> compressors = availableCompressors();
+  ASSERT_FALSE(compressors.empty());
+  EXPECT_EQ(compressors.front().code, QStringLiteral("mp42"));
+  QStringList codes;
+  for (const CompressorInfo& compressor : compressors) {
+    EXPECT_EQ(compressor.code.size(), 4);
+    EXPECT_EQ(compressor.code, compressor.code.toLower());
+    EXPECT_FALSE(compressor.description.isEmpty());
+    codes += compressor.code;
+  }
+  // The platform's FFmpeg has every encoder of the list.
+  EXPECT_EQ(codes, (QStringList{"mp42", "dib ", "mjpg", "xvid", "x264", "hfyu"}));
+}
+
+TEST_F(AviWriterTest, RefusesBadSettingsBeforeCreatingTheFile) {
+  const QString file = path(QStringLiteral("refused.avi"));
+  struct Case {
+    QSize size;
+    int rate;
+    QString compressor;
+    QString reason;
+  };
+  const Case cases[] = {
+      {{801, 600}, 25, QStringLiteral("mp42"), QStringLiteral("even frame width and height")},
+      {{800, 601}, 25, QStringLiteral("x264"), QStringLiteral("even frame width and height")},
+      {{801, 600}, 25, QStringLiteral("mjpg"), QStringLiteral("even frame width")},
+      {{800, 600}, 25, QStringLiteral("abcd"), QStringLiteral("unknown")},
+      {{800, 600}, 25, QStringLiteral("MP42"), QStringLiteral("unknown")},
+      {{800, 600}, 0, QStringLiteral("mp42"), QStringLiteral("frame rate")},
+      {{0, 600}, 25, QStringLiteral("dib "), QStringLiteral("frame size")},
+  };
+  for (const Case& c : cases) {
+    const QString reason = openFailure(file, c.size, c.rate, c.compressor);
+    EXPECT_TRUE(reason.contains(c.reason))
+        << c.compressor.toStdString() << ": " << reason.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file)) << c.compressor.toStdString();
+  }
+  // Odd sizes are fine where nothing is subsampled.
+  EXPECT_EQ(openFailure(file, {801, 601}, 25, QStringLiteral("dib ")), QString());
+  EXPECT_FALSE(QFileInfo::exists(file)) << "an unfinished writer leaves no file";
+}
+
+TEST_F(AviWriterTest, AFileThatCannotBeCreatedIsReported) {
+  const QString plainFile = path(QStringLiteral("not-a-folder"));
+  QFile(plainFile).open(QIODevice::WriteOnly);
+  QDir(dir_.path()).mkdir(QStringLiteral("folder.avi"));
+  const QString cases[] = {
+      path(QStringLiteral("missing/video.avi")),
+      plainFile + QStringLiteral("/video.avi"),
+      path(QStringLiteral("folder.avi")),
+  };
+  for (const QString& file : cases) {
+    const QString reason = openFailure(file, {64, 48}, 25, QStringLiteral("mp42"));
+    EXPECT_FALSE(reason.isEmpty()) << file.toStdString();
+  }
+  EXPECT_TRUE(QFileInfo(path(QStringLiteral("folder.avi"))).isDir());
+
+  if (geteuid() != 0) {  // root writes anywhere
+    const QString locked = path(QStringLiteral("locked"));
+    QDir(dir_.path()).mkdir(QStringLiteral("locked"));
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(
+        openFailure(locked + QStringLiteral("/video.avi"), {64, 48}, 25, QStringLiteral("mp42"))
+            .contains(QStringLiteral("ermission")));
+  }
+}
+
+TEST_F(AviWriterTest, AFullDiskLeavesNoHalfWrittenFile) {
+  // A file size limit stands in for the full disk: writes beyond it fail.
+  const QString file = path(QStringLiteral("full.avi"));
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = saved;
+  limited.rlim_cur = 256 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+
+  QString reason;
+  {
+    AviWriter writer;
+    try {
+      writer.open(file, {160, 120}, 25, QStringLiteral("dib "));
+      const QImage frame = patternImage(160, 120);
+      for (int n = 0; n < 100; ++n) writer.writeFrame(bitmapView(frame));  // 5.6 MB
+      writer.finish();
+    } catch (const MediaError& error) {
+      reason = error.reason();
+      EXPECT_FALSE(writer.isOpen());
+    }
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previousHandler);
+
+  EXPECT_FALSE(reason.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(file)) << reason.toStdString();
+}
+
+TEST_F(AviWriterTest, AWriterDroppedWithoutFinishingRemovesItsFile) {
+  const QString file = path(QStringLiteral("dropped.avi"));
+  {
+    AviWriter writer;
+    writer.open(file, {64, 48}, 25, QStringLiteral("mp42"));
+    writer.writeFrame(bitmapView(patternImage(64, 48)));
+    EXPECT_TRUE(QFileInfo::exists(file));
+  }
+  EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST_F(AviWriterTest, AFrameOfTheWrongSizeIsRefusedAndTheVideoGoesOn) {
+  const QString file = path(QStringLiteral("sizes.avi"));
+  AviWriter writer;
+  writer.open(file, {64, 48}, 25, QStringLiteral("mp42"));
+  writer.writeFrame(bitmapView(patternImage(64, 48)));
+  EXPECT_THROW(writer.writeFrame(bitmapView(patternImage(48, 64))), MediaError);
+  writer.writeFrame(bitmapView(patternImage(64, 48, 1)));
+  writer.finish();
+  EXPECT_EQ(probe(file).frames, 2);
+}
+
+TEST_F(AviWriterTest, WritesFromABitmapWithARowStride) {
+  // A view into a wider bitmap: only the viewed columns are frame pixels.
+  Bitmap wide(40, 10, 0xFF102030u);
+  const ConstBitmapView view{wide.data(), wide.width(), 30, 10};
+  const QString file = path(QStringLiteral("stride.avi"));
+  AviWriter writer;
+  writer.open(file, {30, 10}, 25, QStringLiteral("dib "));
+  writer.writeFrame(view);
+  writer.finish();
+  EXPECT_EQ(decodeToBgr(file), bgrBytes(test::solidImage(30, 10, 0xFF102030u)));
+}
+
+}  // namespace
+}  // namespace reelcraft

@@ -1,0 +1,251 @@
+#include "media/image_reader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+
+#include "file_fixtures.h"
+#include "media/media_error.h"
+#include "media_fixtures.h"
+
+namespace reelcraft {
+namespace {
+
+using test::meanDifference;
+using test::patternImage;
+using test::solidImage;
+
+// A picture without sharp detail, so that differently scaled decodes of it
+// can be compared.
+QImage gradientImage(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x)
+      image.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, 90));
+  }
+  return image;
+}
+
+class ImageReaderTest : public ::testing::Test {
+ protected:
+  QString path(const QString& name) const { return dir_.filePath(name); }
+
+  QString writeFile(const QString& name, const QByteArray& bytes) const {
+    QFile file(path(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+  }
+
+  QString saveImage(const QString& name, const QImage& image, const char* format,
+                    int quality = 95) const {
+    EXPECT_TRUE(image.save(path(name), format, quality)) << name.toStdString();
+    return path(name);
+  }
+
+  // The file written by the ffmpeg program from a PNG of the image.
+  QString convertWithFfmpeg(const QString& name, const QImage& image, QStringList options) const {
+    const QString png = saveImage(name + QStringLiteral(".source.png"), image, "PNG");
+    QStringList arguments{QStringLiteral("-y"), QStringLiteral("-i"), png,
+                          QStringLiteral("-frames:v"), QStringLiteral("1")};
+    arguments += options;
+    arguments += path(name);
+    const test::ProcessResult result = test::ffmpeg(arguments);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    return path(name);
+  }
+
+  // The reason readPhoto gives for the file, or "" when it reads it.
+  static QString failureReason(const QString& file) {
+    try {
+      readPhoto(file);
+    } catch (const MediaError& error) {
+      EXPECT_EQ(error.operation(), QStringLiteral("read the photo"));
+      EXPECT_EQ(error.file(), file);
+      EXPECT_TRUE(error.message().contains(file));
+      return error.reason();
+    }
+    return {};
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(ImageReaderTest, ReadsLosslessFormatsPixelForPixel) {
+  const QImage image = patternImage(37, 23);
+  for (const char* format : {"PNG", "BMP", "TIFF", "PPM"}) {
+    const QString file =
+        saveImage(QStringLiteral("photo.") + QString::fromLatin1(format).toLower(), image, format);
+    EXPECT_EQ(readPhoto(file), image) << format;
+  }
+}
+
+TEST_F(ImageReaderTest, TheContentDecidesNotTheName) {
+  const QImage image = patternImage(20, 10);
+  const QString pngNamedJpeg = saveImage(QStringLiteral("photo.jpg"), image, "PNG");
+  EXPECT_EQ(readPhoto(pngNamedJpeg), image);
+  EXPECT_TRUE(isReadableImage(pngNamedJpeg));
+
+  const QString textNamedJpeg = writeFile(QStringLiteral("w.jpg"), "just some words\n");
+  const QString textNamedAvi = writeFile(QStringLiteral("w.avi"), "RIFF? no, just words\n");
+  const QString empty = writeFile(QStringLiteral("empty.png"), {});
+  for (const QString& file : {textNamedJpeg, textNamedAvi, empty}) {
+    EXPECT_FALSE(isReadableImage(file)) << file.toStdString();
+    EXPECT_TRUE(failureReason(file).contains(QStringLiteral("not an image"))) << file.toStdString();
+  }
+  EXPECT_FALSE(isReadableImage(path(QStringLiteral("missing.jpg"))));
+  EXPECT_FALSE(isReadableImage(dir_.path()));
+}
+
+TEST_F(ImageReaderTest, FailuresSayWhy) {
+  const QString truncated = path(QStringLiteral("cut.jpg"));
+  {
+    const QByteArray whole = [&] {
+      QFile file(saveImage(QStringLiteral("whole.jpg"), patternImage(300, 200), "JPEG"));
+      file.open(QIODevice::ReadOnly);
+      return file.readAll();
+    }();
+    writeFile(QStringLiteral("cut.jpg"), whole.left(whole.size() * 2 / 3));
+  }
+  QDir(dir_.path()).mkdir(QStringLiteral("folder.jpg"));
+
+  struct Case {
+    QString file;
+    QString reason;
+  };
+  const Case cases[] = {
+      {path(QStringLiteral("missing.jpg")), QStringLiteral("does not exist")},
+      {path(QStringLiteral("folder.jpg")), QStringLiteral("folder")},
+      {truncated, QStringLiteral("ends early")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(failureReason(c.file).contains(c.reason))
+        << c.file.toStdString() << ": " << failureReason(c.file).toStdString();
+  }
+  // A cut JPEG is still recognised as one: the scan keeps it, reading reports it.
+  EXPECT_TRUE(isReadableImage(truncated));
+}
+
+TEST_F(ImageReaderTest, AFileWithoutReadPermissionIsReported) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  const QString file = saveImage(QStringLiteral("locked.png"), patternImage(4, 4), "PNG");
+  QFile::setPermissions(file, QFileDevice::WriteOwner);
+  EXPECT_TRUE(failureReason(file).contains(QStringLiteral("ermission")))
+      << failureReason(file).toStdString();
+}
+
+TEST_F(ImageReaderTest, FollowsTheRecordedOrientation) {
+  // Left half red, right half blue, recorded as to be turned clockwise: shown
+  // upright, red is on top.
+  QImage image(60, 30, QImage::Format_RGB32);
+  image.fill(qRgb(0, 0, 255));
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 30; ++x) image.setPixel(x, y, qRgb(255, 0, 0));
+  }
+  QImageWriter writer(path(QStringLiteral("turned.jpg")), "jpeg");
+  writer.setTransformation(QImageIOHandler::TransformationRotate90);
+  ASSERT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+
+  const QImage upright = readPhoto(writer.fileName());
+  ASSERT_EQ(upright.size(), QSize(30, 60));
+  EXPECT_GT(qRed(upright.pixel(15, 10)), 200);
+  EXPECT_GT(qBlue(upright.pixel(15, 50)), 200);
+
+  // The reduced decode turns it too: fitted upright into a square, a portrait.
+  const QImage fitted = readFittedPhoto(writer.fileName(), {16, 16}, qRgb(0, 255, 0));
+  EXPECT_EQ(fitted.pixel(0, 8), qRgb(0, 255, 0));  // side band
+  EXPECT_GT(qRed(fitted.pixel(8, 2)), 200);
+  EXPECT_GT(qBlue(fitted.pixel(8, 13)), 200);
+}
+
+TEST_F(ImageReaderTest, AThumbnailOfALandscapePhotoHasBandsAboveAndBelow) {
+  const QRgb window = qRgb(240, 240, 240);
+  const QString file =
+      saveImage(QStringLiteral("landscape.jpg"), solidImage(1600, 1200, qRgb(30, 60, 90)), "JPEG");
+  const QImage thumbnail = readFittedPhoto(file, {64, 64}, window, ResampleFilter::FastLinear);
+  ASSERT_EQ(thumbnail.size(), QSize(64, 64));
+  for (int y = 0; y < 64; ++y) {
+    const bool band = y < 8 || y >= 56;  // 64 x 48 centred
+    for (int x = 0; x < 64; ++x) {
+      if (band) {
+        ASSERT_EQ(thumbnail.pixel(x, y), window) << x << "," << y;
+      } else {
+        ASSERT_NEAR(qBlue(thumbnail.pixel(x, y)), 90, 4) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(ImageReaderTest, TheReducedDecodeGivesWhatTheFullDecodeGives) {
+  // 3000 x 2000 into 800 x 600: decoded straight at 800 x 533, it must match
+  // the full decode fitted by resampling - same placement, nearly the same
+  // pixels.
+  const QString file = saveImage(QStringLiteral("big.jpg"), gradientImage(3000, 2000), "JPEG", 90);
+  const QImage reduced = readFittedPhoto(file, {800, 600}, qRgb(0, 0, 0));
+  const QImage reference = fitToOutput(readPhoto(file), {800, 600});
+  ASSERT_EQ(reduced.size(), QSize(800, 600));
+  for (const int y : {0, 32, 566, 599}) EXPECT_EQ(reduced.pixel(400, y), qRgb(0, 0, 0)) << y;
+  for (const int y : {33, 565}) EXPECT_NE(reduced.pixel(400, y), qRgb(0, 0, 0)) << y;
+  EXPECT_LT(meanDifference(reduced, reference), 1.5);
+}
+
+TEST_F(ImageReaderTest, FormatsQtLacksAreReadThroughFfmpeg) {
+  const QImage pattern = patternImage(64, 48);
+  struct Case {
+    QString file;
+    double tolerance;  // mean difference; 0 for lossless formats
+  };
+  const Case cases[] = {
+      {convertWithFfmpeg(QStringLiteral("photo.pcx"), pattern, {}), 0},
+      {convertWithFfmpeg(QStringLiteral("photo.sgi"), pattern, {}), 0},
+      {writeFile(QStringLiteral("photo.psd"), test::makePsd(pattern)), 0},
+      {convertWithFfmpeg(QStringLiteral("photo.jp2"), pattern, {}), 8},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(isReadableImage(c.file)) << c.file.toStdString();
+    const QImage image = readPhoto(c.file);
+    ASSERT_EQ(image.size(), pattern.size()) << c.file.toStdString();
+    if (c.tolerance == 0) {
+      EXPECT_EQ(image, pattern) << c.file.toStdString();
+    } else {
+      EXPECT_LT(meanDifference(image, pattern), c.tolerance) << c.file.toStdString();
+    }
+  }
+}
+
+TEST_F(ImageReaderTest, AVideoFileShowsItsFirstFrame) {
+  const QImage colour = solidImage(64, 48, qRgb(200, 80, 40));
+  const QString files[] = {
+      convertWithFfmpeg(QStringLiteral("clip.avi"), colour,
+                        {QStringLiteral("-c:v"), QStringLiteral("mpeg4")}),
+      convertWithFfmpeg(QStringLiteral("clip.mpg"), colour,
+                        {QStringLiteral("-c:v"), QStringLiteral("mpeg1video")}),
+      convertWithFfmpeg(QStringLiteral("clip.wmv"), colour,
+                        {QStringLiteral("-c:v"), QStringLiteral("wmv2")}),
+  };
+  for (const QString& file : files) {
+    EXPECT_TRUE(isReadableImage(file)) << file.toStdString();
+    const QImage frame = readPhoto(file);
+    ASSERT_EQ(frame.size(), QSize(64, 48)) << file.toStdString();
+    EXPECT_LT(meanDifference(frame, colour), 6) << file.toStdString();
+  }
+}
+
+TEST_F(ImageReaderTest, CameraRawIsDevelopedNotShownAsItsPreview) {
+  const test::DngSizes sizes;
+  const QString upright = writeFile(QStringLiteral("photo.dng"), test::makeDng(sizes, 1));
+  const QString turned = writeFile(QStringLiteral("turned.dng"), test::makeDng(sizes, 6));
+  EXPECT_TRUE(isReadableImage(upright));
+  EXPECT_EQ(readPhoto(upright).size(), QSize(sizes.rawWidth, sizes.rawHeight));
+  EXPECT_EQ(readPhoto(turned).size(), QSize(sizes.rawHeight, sizes.rawWidth));
+  // Fitted small, it is developed at half size and still fills its place.
+  const QImage fitted = readFittedPhoto(upright, {16, 16}, qRgb(0, 255, 0));
+  EXPECT_EQ(fitted.pixel(8, 0), qRgb(0, 255, 0));
+  EXPECT_NE(fitted.pixel(8, 8), qRgb(0, 255, 0));
+}
+
+}  // namespace
+}  // namespace reelcraft
