@@ -106,7 +106,7 @@ TEST_F(TimedPlayer, ReverseRunsBackToTheOutgoingPicture) {
     log.add("start", p.progress());
   };
   player.execute();
-  EXPECT_EQ(player.progress(), 100);
+  EXPECT_EQ(log.progressOf("start"), (std::vector<int>{100}));
   EXPECT_EQ(first, Bitmap(30, 20, kOutgoing));
   ASSERT_TRUE(runToTheEnd());
   EXPECT_EQ(log.progressOf("progress"), steps(95, 0, -5));

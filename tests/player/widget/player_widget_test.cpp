@@ -6,6 +6,7 @@
 #include <QEnterEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "player_fixture.h"
@@ -46,6 +47,22 @@ QImage solid(int w, int h, Pixel color) {
 
 Pixel pixelAt(const QImage& image, int x, int y) {
   return image.pixel(x, y) & 0xFFFFFFu;
+}
+
+// Serves the GUI thread's events until the player's transition ends.
+bool runUntilStopped(TransitionPlayer& player) {
+  QEventLoop loop;
+  bool stopped = false;
+  const PlayerEvents::Notify onStop = player.events.onStop;
+  player.events.onStop = [&](TransitionPlayer& p) {
+    if (onStop) onStop(p);
+    stopped = true;
+    loop.quit();
+  };
+  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+  if (player.busy()) loop.exec();
+  player.events.onStop = onStop;
+  return stopped;
 }
 
 class PlayerWidgetTest : public ::testing::Test {
@@ -144,7 +161,7 @@ TEST_F(PlayerWidgetTest, ThreadedTransitionShowsEveryFrameAndEndsOnTheGuiThread)
   EventLog log;
   log.attach(player);
   player.execute();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !player.busy(); }, 30000));
+  ASSERT_TRUE(runUntilStopped(player));
   EXPECT_EQ(log.count("progress"), 25);
   EXPECT_EQ(log.count("complete"), 1);
   EXPECT_EQ(log.names().back(), "stop");
