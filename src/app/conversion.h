@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QLocale>
+#include <QSize>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <vector>
+
+#include "app/slide_list.h"
+
+namespace reelcraft {
+
+// The output name a conversion writes: the extension forced to ".avi" (a
+// name without one gets it appended) and every double quote removed.
+QString prepareOutputName(QString name);
+
+// "Done." with the output file and the resolution, as shown at the end of a
+// conversion.
+QString doneMessage(const QString& fileName, QSize resolution);
+
+inline constexpr const char kTooFewSlides[] = "Please add photos into the list";
+
+struct OutputOptions {
+  QString fileName;  // as prepared by prepareOutputName()
+  QString compressor;
+  int frameRate = 25;
+  QSize resolution{800, 600};
+};
+
+// Converts the slide list into an AVI file: for each slide its still
+// frames, then the frames of its transition to the next photo (for the last
+// slide, to a plain black frame), composed by a transition player in manual
+// mode. Runs on the calling thread; the window that drives it sees its
+// progress and keeps its events going through the hooks.
+class Conversion {
+ public:
+  struct Hooks {
+    // Asked before an existing file is replaced; without it, it is replaced.
+    std::function<bool(const QString& fileName)> confirmReplace;
+    // Progress in percent, after each slide.
+    std::function<void(int percent)> progress;
+    // Once per slide: the only point where the window reacts to input.
+    std::function<void()> processEvents;
+  };
+
+  enum class Outcome {
+    Done,          // every slide converted
+    Stopped,       // stop() or abortNow() ended it early; the file holds what was done
+    Cancelled,     // too few slides, or the user kept the existing file
+    Failed,        // see message; the file written so far is closed properly
+  };
+  struct Result {
+    Outcome outcome = Outcome::Failed;
+    QString message;  // why it was cancelled or failed
+    int framesWritten = 0;
+  };
+
+  // `rows` is read live: the number of rows is looked at again before each
+  // slide, since the window may change the list while events are processed.
+  Result run(const std::vector<SlideRow>& rows, const OutputOptions& options, const Hooks& hooks,
+             const QLocale& locale = QLocale());
+
+  bool converting() const { return converting_; }
+  // Ends the conversion after the slide being rendered.
+  void stop() { converting_ = false; }
+  // Ends it before the next frame; safe to call from a signal handler.
+  void abortNow() {
+    converting_ = false;
+    aborted_ = true;
+  }
+
+ private:
+  std::atomic<bool> converting_{false};
+  std::atomic<bool> aborted_{false};
+};
+
+}  // namespace reelcraft

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "app/conversion.h"
+#include "effects/effects.h"
+#include "media/bitmap_image.h"
+#include "media/image_reader.h"
+#include "media/media_fixtures.h"
+
+namespace reelcraft {
+namespace {
+
+const QLocale kC(QLocale::C);
+
+class ConversionTest : public ::testing::Test {
+ protected:
+  // A photo file of the given size, each a different pattern.
+  QString photo(const QString& name, int w, int h, int seed) {
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(test::patternImage(w, h, seed).save(path));
+    return path;
+  }
+  SlideRow row(const QString& path, double photoTime, int effect, double transitionTime) {
+    return {path, QFileInfo(path).fileName(), formatDuration(photoTime, 2, kC),
+            transitionList()[effect], formatDuration(transitionTime, 1, kC), -1};
+  }
+  OutputOptions options(const QString& compressor = "dib ", QSize size = {64, 48}) {
+    return {dir.filePath("out.avi"), compressor, 25, size};
+  }
+  Conversion::Result convert(const std::vector<SlideRow>& rows, const OutputOptions& o,
+                             Conversion::Hooks hooks = {}) {
+    return conversion.run(rows, o, hooks, kC);
+  }
+  // Frames in the file, counted by decoding it.
+  int framesIn(const QString& file) {
+    const auto r = test::run("/usr/bin/ffprobe",
+                             {"-v", "error", "-count_frames", "-select_streams", "v:0",
+                              "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", file});
+    return r.exitCode == 0 ? r.out.trimmed().toInt() : -1;
+  }
+  // Every frame of the file as 24-bit blue, green, red bytes.
+  std::vector<QByteArray> decodedFrames(const QString& file, QSize size) {
+    const auto r = test::ffmpeg({"-i", file, "-f", "rawvideo", "-pix_fmt", "bgr24", "-"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    std::vector<QByteArray> frames;
+    const qsizetype bytes = qsizetype(size.width()) * size.height() * 3;
+    for (qsizetype at = 0; at + bytes <= r.out.size(); at += bytes) frames.push_back(r.out.mid(at, bytes));
+    return frames;
+  }
+
+  QTemporaryDir dir;
+  Conversion conversion;
+};
+
+TEST_F(ConversionTest, FrameCountsFollowTheDurations) {
+  const QString a = photo("a.png", 64, 48, 1), b = photo("b.png", 64, 48, 2);
+  struct Case {
+    const char* what;
+    double photoTime;
+    int effect;
+    double transitionTime;
+    int framesPerSlide;
+  };
+  const Case cases[] = {
+      {"defaults with an effect", 8.0, 5, 4.0, 100 + 99},
+      {"defaults without", 8.0, 0, 4.0, 200},
+      {"5.30 / 1.2: (5.3f - 1.2f) x 25 is just above 102.5", 5.3, 12, 1.2, 103 + 29},
+      {"no transition time", 2.0, 5, 0.0, 50},
+      {"transition longer than the photo", 1.0, 5, 2.0, 49},
+      {"repeated progress values keep the length", 1.0, 5, 6.0, 149},
+  };
+  for (const Case& c : cases) {
+    const auto result = convert({row(a, c.photoTime, c.effect, c.transitionTime),
+                                 row(b, c.photoTime, c.effect, c.transitionTime)},
+                                options());
+    ASSERT_EQ(result.outcome, Conversion::Outcome::Done) << c.what << result.message.toStdString();
+    EXPECT_EQ(result.framesWritten, 2 * c.framesPerSlide) << c.what;
+    EXPECT_EQ(framesIn(dir.filePath("out.avi")), 2 * c.framesPerSlide) << c.what;
+  }
+}
+
+// The file holds exactly the frames composed from the fitted photos: two
+// still frames of the first photo, its transition at progress 50 (two frames
+// a second, one second long), one still frame of the second photo and its
+// transition at 50 to black.
+TEST_F(ConversionTest, UncompressedFramesAreTheComposedFrames) {
+  const QSize size(64, 48);
+  const QString a = photo("a.png", 128, 96, 3);  // the frame's shape: fills it
+  const QString b = photo("b.png", 96, 96, 4);   // square: black bands at the sides
+  OutputOptions o = options("dib ", size);
+  o.frameRate = 2;
+  ASSERT_EQ(convert({row(a, 2.0, 52, 1.0), row(b, 1.5, 52, 1.0)}, o).outcome,
+            Conversion::Outcome::Done);
+
+  const QImage fitA = readFittedPhoto(a, size, 0xFF000000u);
+  const QImage fitB = readFittedPhoto(b, size, 0xFF000000u);
+  QImage black(size, QImage::Format_RGB32);
+  black.fill(Qt::black);
+  const auto transition = [](QImage from, const QImage& to) {
+    drawEffect(52, bitmapView(from), bitmapView(to), 50);
+    return from;
+  };
+  const QImage expected[] = {fitA, fitA, transition(fitA, fitB), fitB, transition(fitB, black)};
+  const auto bgr = [](const QImage& image) {
+    QByteArray out;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        out.append(char(qBlue(p))).append(char(qGreen(p))).append(char(qRed(p)));
+      }
+    return out;
+  };
+
+  const std::vector<QByteArray> frames = decodedFrames(o.fileName, size);
+  ASSERT_EQ(frames.size(), std::size(expected));
+  for (std::size_t i = 0; i < frames.size(); ++i)
+    EXPECT_TRUE(frames[i] == bgr(expected[i])) << "frame " << i;
+  EXPECT_NE(frames[2], frames[1]);
+}
+
+TEST_F(ConversionTest, StopEndsAfterTheCurrentSlide) {
+  std::vector<SlideRow> rows;
+  for (int i = 0; i < 5; ++i) rows.push_back(row(photo(QString("p%1.png").arg(i), 64, 48, i), 1.0, 5, 0.4));
+  int slides = 0;
+  Conversion::Hooks hooks;
+  hooks.processEvents = [&] {
+    if (++slides == 3) conversion.stop();
+  };
+  const auto result = convert(rows, options(), hooks);
+  EXPECT_EQ(result.outcome, Conversion::Outcome::Stopped);
+  EXPECT_EQ(result.framesWritten, 3 * (15 + 9));
+  EXPECT_EQ(framesIn(dir.filePath("out.avi")), 3 * (15 + 9));
+}
+
+TEST_F(ConversionTest, TooFewSlidesCreateNoFile) {
+  const auto result = convert({row(photo("a.png", 64, 48, 1), 8.0, 5, 4.0)}, options());
+  EXPECT_EQ(result.outcome, Conversion::Outcome::Cancelled);
+  EXPECT_EQ(result.message, "Please add photos into the list");
+  EXPECT_FALSE(QFile::exists(dir.filePath("out.avi")));
+}
+
+TEST_F(ConversionTest, KeepingTheExistingFileCancels) {
+  const QString a = photo("a.png", 64, 48, 1);
+  QFile existing(dir.filePath("out.avi"));
+  ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+  existing.write("keep me");
+  existing.close();
+  Conversion::Hooks hooks;
+  QString asked;
+  hooks.confirmReplace = [&](const QString& file) {
+    asked = file;
+    return false;
+  };
+  EXPECT_EQ(convert({row(a, 1.0, 5, 0.4), row(a, 1.0, 5, 0.4)}, options(), hooks).outcome,
+            Conversion::Outcome::Cancelled);
+  EXPECT_EQ(asked, dir.filePath("out.avi"));
+  ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+  EXPECT_EQ(existing.readAll(), "keep me");
+}
+
+TEST_F(ConversionTest, AnUnreadablePhotoEndsWithItsNameAndAPlayableFile) {
+  const QString good = photo("good.jpg", 64, 48, 1);
+  const QString corrupt = dir.filePath("corrupt.jpg");
+  {
+    QFile full(good), cut(corrupt);
+    ASSERT_TRUE(full.open(QIODevice::ReadOnly) && cut.open(QIODevice::WriteOnly));
+    cut.write(full.readAll().left(200));
+  }
+  const auto result =
+      convert({row(good, 1.0, 0, 0.4), row(good, 1.0, 0, 0.4), row(corrupt, 1.0, 0, 0.4)},
+              options());
+  EXPECT_EQ(result.outcome, Conversion::Outcome::Failed);
+  EXPECT_TRUE(result.message.contains(corrupt)) << result.message.toStdString();
+  // Each good slide: 15 still frames, then 11 more for its 0.4 seconds
+  // without transition (0.4f x 25 is just above 10).
+  EXPECT_EQ(framesIn(dir.filePath("out.avi")), 2 * 26);
+}
+
+TEST_F(ConversionTest, OutputProblemsAreReportedAndLeaveNoFile) {
+  const QString a = photo("a.png", 64, 48, 1);
+  const std::vector<SlideRow> rows{row(a, 1.0, 5, 0.4), row(a, 1.0, 5, 0.4)};
+  struct Case {
+    const char* what;
+    OutputOptions o;
+  };
+  const Case cases[] = {
+      {"unwritable folder", {dir.filePath("missing/out.avi"), "dib ", 25, {64, 48}}},
+      {"odd size for a 4:2:0 compressor", {dir.filePath("out.avi"), "mp42", 25, {65, 48}}},
+      {"unknown compressor", {dir.filePath("out.avi"), "zzzz", 25, {64, 48}}},
+  };
+  for (const Case& c : cases) {
+    const auto result = convert(rows, c.o);
+    EXPECT_EQ(result.outcome, Conversion::Outcome::Failed) << c.what;
+    EXPECT_FALSE(result.message.isEmpty()) << c.what;
+    EXPECT_FALSE(QFile::exists(c.o.fileName)) << c.what;
+  }
+}
+
+TEST(OutputName, ForcesTheAviExtensionAndDropsQuotes) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"/v/show.mpg", "/v/show.avi"}, {"/v/show.AVI", "/v/show.AVI"}, {"/v/show", "/v/show.avi"},
+      {"/v.d/show", "/v.d/show.avi"}, {"\"/v/a b.avi\"", "/v/a b.avi"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(prepareOutputName(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace reelcraft
