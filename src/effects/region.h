@@ -20,7 +20,12 @@ namespace reelcraft {
 // equal exactly when they hold the same pixels.
 //
 // A pixel (x, y) belongs to a shape when its centre (x + 0.5, y + 0.5) lies
-// inside the shape; polygons are filled by the non-zero winding rule.
+// inside the shape; polygons are filled by the non-zero winding rule. A centre
+// exactly on an ellipse counts as inside; one exactly on a polygon edge
+// counts as inside on the edge's right, so polygons sharing an edge split its
+// pixels. A shape with no area, or given by an unnormalised rectangle, is
+// empty. Coordinates may be anywhere in the int range; building a shape costs
+// time in proportion to the rows it spans.
 class Region {
  public:
   struct Span {
@@ -41,10 +46,13 @@ class Region {
   static Region fromRect(const Rect& r);
   // The union of the rectangles; rectangles with no area add nothing.
   static Region fromRects(std::span<const Rect> rects);
+  // The ellipse inscribed in the rectangle.
   static Region ellipse(const Rect& bounds);
   // The rectangle with each corner cut to a quarter of an ellipse of
-  // ellipseWidth by ellipseHeight, each first limited to the rectangle's size.
+  // ellipseWidth by ellipseHeight, each first limited to the rectangle's size;
+  // a size of 0 or less leaves the corners square.
   static Region roundRect(const Rect& r, int ellipseWidth, int ellipseHeight);
+  // The polygon through the vertices, closed from the last back to the first.
   static Region polygon(std::span<const Point> vertices);
 
   Region united(const Region& other) const;
