@@ -30,110 +30,80 @@ std::optional<Region> ComplexRegion::createRegion() const {
   return Region::fromRects(rects_);
 }
 
-std::optional<Region> barsRegion(int xd, int yd, int w, int h, int hMode, int vMode) {
-  assert(w >= 0 && h >= 0);
-  const int e = std::min(w, h) / 50 + 1;
-  ComplexRegion rects;
-
-  // Horizontal bars: the even ones fill while xd <= w, then the odd ones
-  // while the even ones stay whole.
-  if (xd <= w) {
-    for (int s = 0; s < h + e; s += 2 * e) {
-      if (hMode == 1 || hMode == 5) rects.addRect(w - xd, s, w, s + e);
-      if (hMode == 2 || hMode == 4) rects.addRect(0, s, xd, s + e);
-      if (hMode == 3) {
-        rects.addRect(0, s + e, xd, s + 2 * e);
-        rects.addRect(w - xd, s, w, s + e);
-      }
-    }
-  } else {
-    for (int s = e; s < h + e; s += 2 * e) {
-      if (hMode == 1 || hMode == 4) rects.addRect(2 * w - xd, s, w, s + e);
-      if (hMode == 2 || hMode == 5) rects.addRect(0, s, xd - w, s + e);
-      rects.addRect(0, s - e, w, s);
-    }
-  }
-
-  // Vertical bars, the same down the height.
-  if (yd <= h) {
-    for (int s = 0; s < w + e; s += 2 * e) {
-      if (vMode == 1 || vMode == 5) rects.addRect(s, h - yd, s + e, h);
-      if (vMode == 2 || vMode == 4) rects.addRect(s, 0, s + e, yd);
-      if (vMode == 3) {
-        rects.addRect(s, h - yd, s + e, h);
-        rects.addRect(s + e, 0, s + 2 * e, yd);
-      }
-    }
-  } else {
-    for (int s = e; s < w + e; s += 2 * e) {
-      if (vMode == 1 || vMode == 4) rects.addRect(s, 2 * h - yd, s + e, h);
-      if (vMode == 2 || vMode == 5) rects.addRect(s, 0, s + e, yd - h);
-      rects.addRect(s - e, 0, s, h);
-    }
-  }
-  return rects.createRegion();
-}
-
-std::optional<Region> shredRegion(int xd, int yd, int w, int h, int hMode, int vMode) {
-  assert(w >= 0 && h >= 0);
-  const int e = std::min(w, h) / 200 + 1;
-  // Every strip is e plus the remainder thick, so neighbours overlap by the
-  // remainder and the last strip reaches the edge.
-  const int rw = w % e, rh = h % e;
-  const int hw = w / 2, hh = h / 2;
-  ComplexRegion rects;
-
-  if (hMode != 0) {
-    const int j = xd < w ? w / 10 : 0;
-    for (int s = 0; s < h; s += e) {
-      const int len = xd - j + random(2 * j);
-      const int b = s + e + rh;
-      const int half = len / 2;
-      switch (hMode) {
-        case 1:
-          rects.addRect(w - len, s, w, b);
-          break;
-        case 2:
-          rects.addRect(0, s, len, b);
-          break;
-        case 3:
-          rects.addRect(hw - half, s, hw, b);
-          rects.addRect(hw, s, hw + half, b);
-          break;
-        default:
-          rects.addRect(w - half, s, w, b);
-          rects.addRect(0, s, half, b);
-      }
-    }
-  }
-
-  if (vMode != 0) {
-    const int j = yd < h ? h / 10 : 0;
-    for (int s = 0; s < w; s += e) {
-      const int len = yd - j + random(2 * j);
-      const int r = s + e + rw;
-      const int half = len / 2;
-      switch (vMode) {
-        case 1:
-          rects.addRect(s, h - len, r, h);
-          break;
-        case 2:
-          rects.addRect(s, 0, r, len);
-          break;
-        case 3:
-          rects.addRect(s, hh - half, r, hh);
-          rects.addRect(s, hh, r, hh + half);
-          break;
-        default:
-          rects.addRect(s, h - half, r, h);
-          rects.addRect(s, 0, r, half);
-      }
-    }
-  }
-  return rects.createRegion();
-}
-
 namespace {
+
+// Bars, strips and speckle rows run the same way in either direction, so
+// each is written once for a direction. Rectangles are given as (along0,
+// across0, along1, across1): `along` runs the way the bars move, over
+// `length` pixels (the width for horizontal bars), and `across` over
+// `breadth`; vertical ones are transposed.
+struct Direction {
+  ComplexRegion& rects;
+  bool vertical;
+  int length;
+  int breadth;
+
+  void add(int along0, int across0, int along1, int across1) const {
+    if (vertical) {
+      rects.addRect(across0, along0, across1, along1);
+    } else {
+      rects.addRect(along0, across0, along1, across1);
+    }
+  }
+};
+
+// Bars e thick. While d <= length the even bars fill from the first-phase
+// edge (mode 3 fills the odd ones from the other edge at once); after it the
+// even bars are whole and the odd bars fill from the second-phase edge.
+void addBars(const Direction& dir, int d, int mode, int e) {
+  const int n = dir.length;
+  if (d <= n) {
+    for (int s = 0; s < dir.breadth + e; s += 2 * e) {
+      if (mode == 1 || mode == 5) dir.add(n - d, s, n, s + e);
+      if (mode == 2 || mode == 4) dir.add(0, s, d, s + e);
+      if (mode == 3) {
+        dir.add(0, s + e, d, s + 2 * e);
+        dir.add(n - d, s, n, s + e);
+      }
+    }
+  } else {
+    for (int s = e; s < dir.breadth + e; s += 2 * e) {
+      if (mode == 1 || mode == 4) dir.add(2 * n - d, s, n, s + e);
+      if (mode == 2 || mode == 5) dir.add(0, s, d - n, s + e);
+      dir.add(0, s - e, n, s);
+    }
+  }
+}
+
+// Strips e thick of length d with a random spread of a tenth of the length
+// either way while d < length; one random number per strip. Every strip is e
+// plus the remainder thick, so neighbours overlap by the remainder and the
+// last strip reaches the edge. A negative length gives a strip with no area.
+void addStrips(const Direction& dir, int d, int mode, int e) {
+  const int n = dir.length, middle = n / 2;
+  const int thickness = e + dir.breadth % e;
+  const int j = d < n ? n / 10 : 0;
+  for (int s = 0; s < dir.breadth; s += e) {
+    const int len = d - j + random(2 * j);
+    const int half = len / 2;
+    const int end = s + thickness;
+    switch (mode) {
+      case 1:  // from the far edge
+        dir.add(n - len, s, n, end);
+        break;
+      case 2:  // from the near edge
+        dir.add(0, s, len, end);
+        break;
+      case 3:  // out from the middle
+        dir.add(middle - half, s, middle, end);
+        dir.add(middle, s, middle + half, end);
+        break;
+      default:  // in from both edges
+        dir.add(n - half, s, n, end);
+        dir.add(0, s, half, end);
+    }
+  }
+}
 
 // The speckled zone ahead of a front, for a zone z pixels deep.
 struct SpeckleZone {
@@ -153,44 +123,50 @@ struct SpeckleZone {
   }
 };
 
+// Rows of a solid front d deep with specks ahead of it, moving in from the
+// far edge (mode 1) or the near edge (any other mode); `slots` random numbers
+// per row, farthest slot first.
+void addSpeckles(const Direction& dir, int d, int mode) {
+  const int n = dir.length;
+  const SpeckleZone zone(d < n ? n / 10 : 0);
+  const int s = zone.size;
+  for (int r = 0; r < dir.breadth; r += zone.step) {
+    if (mode == 1) {
+      dir.add(n - d, r, n, r + s);
+      for (int k = zone.slots; k >= 1; --k)
+        if (zone.drawSpeck(k)) dir.add(n - d - k * s, r, n - d - k * s + s, r + s);
+    } else {
+      dir.add(0, r, d, r + s);
+      for (int k = zone.slots; k >= 1; --k)
+        if (zone.drawSpeck(k)) dir.add(d + k * s - s, r, d + k * s, r + s);
+    }
+  }
+}
+
 }  // namespace
+
+std::optional<Region> barsRegion(int xd, int yd, int w, int h, int hMode, int vMode) {
+  assert(w >= 0 && h >= 0);
+  const int e = std::min(w, h) / 50 + 1;
+  ComplexRegion rects;
+  addBars({rects, false, w, h}, xd, hMode, e);
+  addBars({rects, true, h, w}, yd, vMode, e);
+  return rects.createRegion();
+}
+
+std::optional<Region> shredRegion(int xd, int yd, int w, int h, int hMode, int vMode) {
+  assert(w >= 0 && h >= 0);
+  const int e = std::min(w, h) / 200 + 1;
+  ComplexRegion rects;
+  if (hMode != 0) addStrips({rects, false, w, h}, xd, hMode, e);
+  if (vMode != 0) addStrips({rects, true, h, w}, yd, vMode, e);
+  return rects.createRegion();
+}
 
 std::optional<Region> speckleRegion(int xd, int yd, int w, int h, int hMode, int vMode) {
   ComplexRegion rects;
-
-  if (hMode != 0) {
-    const SpeckleZone zone(xd < w ? w / 10 : 0);
-    const int s = zone.size;
-    for (int r = 0; r < h; r += zone.step) {
-      if (hMode == 1) {
-        const int front = w - xd;
-        rects.addRect(front, r, w, r + s);
-        for (int k = zone.slots; k >= 1; --k)
-          if (zone.drawSpeck(k)) rects.addRect(front - k * s, r, front - k * s + s, r + s);
-      } else {
-        rects.addRect(0, r, xd, r + s);
-        for (int k = zone.slots; k >= 1; --k)
-          if (zone.drawSpeck(k)) rects.addRect(xd + k * s - s, r, xd + k * s, r + s);
-      }
-    }
-  }
-
-  if (vMode != 0) {
-    const SpeckleZone zone(yd < h ? h / 10 : 0);
-    const int s = zone.size;
-    for (int c = 0; c < w; c += zone.step) {
-      if (vMode == 1) {
-        const int front = h - yd;
-        rects.addRect(c, front, c + s, h);
-        for (int k = zone.slots; k >= 1; --k)
-          if (zone.drawSpeck(k)) rects.addRect(c, front - k * s, c + s, front - k * s + s);
-      } else {
-        rects.addRect(c, 0, c + s, yd);
-        for (int k = zone.slots; k >= 1; --k)
-          if (zone.drawSpeck(k)) rects.addRect(c, yd + k * s - s, c + s, yd + k * s);
-      }
-    }
-  }
+  if (hMode != 0) addSpeckles({rects, false, w, h}, xd, hMode);
+  if (vMode != 0) addSpeckles({rects, true, h, w}, yd, vMode);
   return rects.createRegion();
 }
 
