@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (when any is missing), then
 # configures and builds. Usage: tools/setup.sh BUILD_DIR [cmake options...]
+# BUILD_TARGET names one target to build instead of all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,4 +22,4 @@ fi
 build_dir=$1
 shift
 cmake -S . -B "$build_dir" -G Ninja "$@" >/dev/null
-cmake --build "$build_dir" -j"$(nproc)"
+cmake --build "$build_dir" -j"$(nproc)" --target "${BUILD_TARGET:-all}"

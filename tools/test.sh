@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the full build, then the effects and the player
-# core again under AddressSanitizer with UndefinedBehaviorSanitizer and under
-# ThreadSanitizer.
+# Builds and runs every test: the full build, then the player core again
+# under ThreadSanitizer, and the effects and the player core under
+# AddressSanitizer with UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
@@ -9,8 +9,9 @@ export QT_QPA_PLATFORM=offscreen
 tools/setup.sh build
 ctest --test-dir build -j"$(nproc)" --output-on-failure
 
+BUILD_TARGET=player_tests tools/setup.sh build-tsan -DREELCRAFT_WITH_PLATFORM=OFF \
+  -DREELCRAFT_SANITIZE=thread
+build-tsan/tests/player/player_tests
+
 tools/setup.sh build-asan -DREELCRAFT_WITH_PLATFORM=OFF -DREELCRAFT_SANITIZE=address,undefined
 ctest --test-dir build-asan -j"$(nproc)" --output-on-failure
-
-tools/setup.sh build-tsan -DREELCRAFT_WITH_PLATFORM=OFF -DREELCRAFT_SANITIZE=thread
-ctest --test-dir build-tsan -j"$(nproc)" --output-on-failure -R 'Player|player'
