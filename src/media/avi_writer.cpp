@@ -88,18 +88,18 @@ struct AviWriter::Output {
   }
 
   int encodeFrame(ConstBitmapView bitmap) {
-    const std::uint8_t* source[] = {reinterpret_cast<const std::uint8_t*>(bitmap.bits)};
-    const int sourceStride[] = {int(bitmap.stride * std::ptrdiff_t(sizeof(Pixel)))};
-    if (!encoder) return writeDib(source, sourceStride);
+    const ffmpeg::ScalerSource source(bitmap.bits, bitmap.stride * std::ptrdiff_t(sizeof(Pixel)),
+                                      bitmap.width, bitmap.height);
+    if (!encoder) return writeDib(source);
     const int writable = av_frame_make_writable(frame.get());
     if (writable < 0) return writable;
-    sws_scale(converter.get(), source, sourceStride, 0, size.height(), frame->data,
+    sws_scale(converter.get(), source.planes(), source.strides(), 0, size.height(), frame->data,
               frame->linesize);
     frame->pts = nextPts;
     return encode(frame.get());
   }
 
-  int writeDib(const std::uint8_t* const source[], const int sourceStride[]) {
+  int writeDib(const ffmpeg::ScalerSource& source) {
     const int stride = dibStride(size.width());
     const int allocated = av_new_packet(packet.get(), stride * size.height());
     if (allocated < 0) return allocated;
@@ -108,9 +108,10 @@ struct AviWriter::Output {
     for (int y = 0; y < size.height() && padding > 0; ++y) {
       std::memset(packet->data + std::ptrdiff_t(y) * stride + size.width() * 3, 0, padding);
     }
-    std::uint8_t* target[] = {packet->data + std::ptrdiff_t(size.height() - 1) * stride};
-    const int targetStride[] = {-stride};
-    sws_scale(converter.get(), source, sourceStride, 0, size.height(), target, targetStride);
+    const ffmpeg::PackedTarget target(packet->data + std::ptrdiff_t(size.height() - 1) * stride,
+                                      -stride);
+    sws_scale(converter.get(), source.planes(), source.strides(), 0, size.height(), target.planes,
+              target.strides);
     packet->pts = packet->dts = nextPts;
     packet->duration = 1;
     packet->flags |= AV_PKT_FLAG_KEY;

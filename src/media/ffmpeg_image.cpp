@@ -120,9 +120,9 @@ QImage toImage(const AVFrame* frame, const QString& path) {
                            sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
   QImage image(frame->width, frame->height, QImage::Format_RGB32);
   if (image.isNull()) failRead(path, QStringLiteral("the picture is too large"));
-  std::uint8_t* planes[] = {image.bits()};
-  const int strides[] = {int(image.bytesPerLine())};
-  sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
+  const ffmpeg::PackedTarget target(image.bits(), int(image.bytesPerLine()));
+  sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, target.planes,
+            target.strides);
   return image;
 }
 

@@ -11,7 +11,10 @@ extern "C" {
 }
 
 #include <QString>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace reelcraft::ffmpeg {
 
@@ -28,6 +31,32 @@ using CodecContextPtr =
 using FramePtr = std::unique_ptr<AVFrame, decltype([](AVFrame* f) { av_frame_free(&f); })>;
 using PacketPtr = std::unique_ptr<AVPacket, decltype([](AVPacket* p) { av_packet_free(&p); })>;
 using ScalerPtr = std::unique_ptr<SwsContext, decltype([](SwsContext* c) { sws_freeContext(c); })>;
+
+// libswscale reads four plane pointers and four strides from each of its
+// array arguments; a packed picture fills the first and leaves the rest empty.
+struct PackedTarget {
+  PackedTarget(std::uint8_t* bits, int stride) : planes{bits}, strides{stride} {}
+
+  std::uint8_t* planes[4];
+  int strides[4];
+};
+
+// A 32-bit picture as libswscale's source. Its converters read a few pixels
+// past the end of rows narrower than 8 pixels, past the picture's last byte
+// too; such narrow pictures are copied into wider rows with a spare row below.
+class ScalerSource {
+ public:
+  ScalerSource(const void* bits, std::ptrdiff_t strideBytes, int width, int height);
+
+  const std::uint8_t* const* planes() const { return planes_; }
+  const int* strides() const { return strides_; }
+
+ private:
+  static constexpr int kMinWidth = 8;
+  std::vector<std::uint32_t> copy_;
+  const std::uint8_t* planes_[4];
+  int strides_[4];
+};
 
 // FFmpeg's description of an error code, e.g. "No space left on device".
 QString errorText(int code);

@@ -51,12 +51,11 @@ QImage resample(const QImage& image, int width, int height, ResampleFilter filte
                          .arg(height));
   }
   QImage result(width, height, QImage::Format_RGB32);
-  const std::uint8_t* sourcePlanes[] = {source.constBits()};
-  const int sourceStrides[] = {int(source.bytesPerLine())};
-  std::uint8_t* resultPlanes[] = {result.bits()};
-  const int resultStrides[] = {int(result.bytesPerLine())};
-  sws_scale(scaler.get(), sourcePlanes, sourceStrides, 0, source.height(), resultPlanes,
-            resultStrides);
+  const ffmpeg::ScalerSource input(source.constBits(), source.bytesPerLine(), source.width(),
+                                   source.height());
+  const ffmpeg::PackedTarget target(result.bits(), int(result.bytesPerLine()));
+  sws_scale(scaler.get(), input.planes(), input.strides(), 0, source.height(), target.planes,
+            target.strides);
   return result;
 }
 

@@ -106,8 +106,9 @@ class AviWriterTest : public ::testing::Test {
 };
 
 TEST_F(AviWriterTest, LosslessFramesComeBackByteForByte) {
-  // Odd widths make the uncompressed rows need padding.
-  const QSize sizes[] = {{32, 16}, {33, 17}, {35, 9}};
+  // Odd widths make the uncompressed rows need padding; frames under 8 pixels
+  // wide are copied before conversion.
+  const QSize sizes[] = {{32, 16}, {33, 17}, {35, 9}, {3, 2}};
   for (const char* code : {"dib ", "hfyu"}) {
     for (const QSize size : sizes) {
       const QString file = path(QStringLiteral("lossless.avi"));

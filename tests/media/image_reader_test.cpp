@@ -8,6 +8,7 @@
 #include <QImageWriter>
 
 #include "file_fixtures.h"
+#include "media/image_decoders_p.h"
 #include "media/media_error.h"
 #include "media_fixtures.h"
 
@@ -127,6 +128,39 @@ TEST_F(ImageReaderTest, FailuresSayWhy) {
   }
   // A cut JPEG is still recognised as one: the scan keeps it, reading reports it.
   EXPECT_TRUE(isReadableImage(truncated));
+}
+
+TEST_F(ImageReaderTest, AJpegIsCompleteWhenItsScanReachesTheEndMarker) {
+  const auto jpegBytes = [&](const QString& name, const QImage& image) {
+    QFile file(saveImage(name, image, "JPEG"));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+  };
+  const QByteArray photo = jpegBytes(QStringLiteral("photo.jpg"), patternImage(120, 80));
+  // A preview picture inside an application segment, as cameras write it:
+  // its end marker comes long before the photo's own.
+  const QByteArray preview = jpegBytes(QStringLiteral("preview.jpg"), patternImage(16, 16));
+  const QByteArray payload = QByteArray("Exif\0\0", 6) + preview;
+  QByteArray segment("\xFF\xE1", 2);
+  segment.append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xFF));
+  const QByteArray withPreview = photo.left(2) + segment + payload + photo.mid(2);
+
+  struct Case {
+    const char* name;
+    QByteArray data;
+    bool complete;
+  };
+  const Case cases[] = {
+      {"whole", photo, true},
+      {"with a preview", withPreview, true},
+      {"followed by other data", photo + QByteArray(1000, '\xFF'), true},
+      {"cut in the scan", photo.left(photo.size() - 200), false},
+      {"with a preview, cut in the scan", withPreview.left(withPreview.size() - 200), false},
+      {"cut after the preview", withPreview.left(2 + 4 + 6 + preview.size()), false},
+      {"only the start marker", photo.left(2), false},
+      {"not a JPEG", QByteArray("\x89PNG\r\n\x1a\n and more"), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decoders::jpegIsComplete(c.data), c.complete) << c.name;
 }
 
 TEST_F(ImageReaderTest, AFileWithoutReadPermissionIsReported) {

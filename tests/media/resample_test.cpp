@@ -61,6 +61,17 @@ TEST(Resample, TriangleAveragesWhatItReduces) {
   for (int x = 1; x < 99; ++x) EXPECT_NEAR(qGreen(half.pixel(x, 5)), 128, 2) << x;
 }
 
+TEST(Resample, APictureOnlyAFewPixelsWideKeepsItsLayout) {
+  QImage tiny(3, 2, QImage::Format_RGB32);
+  tiny.fill(qRgb(0, 0, 255));
+  tiny.setPixel(0, 0, qRgb(255, 0, 0));
+  tiny.setPixel(0, 1, qRgb(255, 0, 0));
+  const QImage large = resample(tiny, 300, 200, ResampleFilter::Triangle);
+  EXPECT_EQ(large.pixel(10, 20), qRgb(255, 0, 0));
+  EXPECT_EQ(large.pixel(10, 180), qRgb(255, 0, 0));
+  EXPECT_EQ(large.pixel(290, 100), qRgb(0, 0, 255));
+}
+
 TEST(Resample, SameSizeIsTheImageItself) {
   const QImage image = patternImage(31, 17);
   EXPECT_EQ(resample(image, 31, 17, ResampleFilter::Triangle), image);
