@@ -236,6 +236,11 @@ void TransitionPlayer::invalidate(const Rect& area) {
   if (host_) host_->invalidate(area);
 }
 
+Bitmap TransitionPlayer::shownFrame() const {
+  std::lock_guard lock(lock_);
+  return screenBitmap_;
+}
+
 void TransitionPlayer::updateDisplayRect() {
   updateDisplayRect(true);
 }

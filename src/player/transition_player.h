@@ -204,6 +204,8 @@ class TransitionPlayer {
   // The background as it is to be drawn around the frame.
   Background background() const;
 
+  // A copy of the frame shown last.
+  Bitmap shownFrame() const;
   // Calls f(screen) with the frame shown last, never while one is half
   // composed.
   template <typename F>

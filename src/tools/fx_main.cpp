@@ -19,6 +19,7 @@
 
 #include "effects/bitmap.h"
 #include "effects/effects.h"
+#include "player/transition_player.h"
 
 namespace reelcraft {
 namespace {
@@ -96,15 +97,32 @@ Pair readPair(const QString& fromPath, const QString& toPath) {
   return p;
 }
 
-// One frame as a transition composes it: the outgoing image at 0, the
-// incoming picture at 100, the effect in between. Effect 0 draws nothing of
-// its own, so its frames in between show the outgoing image.
-Bitmap composeFrame(int number, int progress, const Pair& images) {
-  if (progress >= 100) return images.to;
-  Bitmap screen = images.from;
-  if (progress > 0 && number > 0) drawEffect(number, screen.view(), images.to.view(), progress);
-  return screen;
-}
+// Frames composed as the conversion composes them: a player in manual mode
+// with the outgoing image as its background picture and the incoming one as
+// its picture, set to the progress. The frame at 0 is the outgoing image, at
+// 100 the incoming one; effect 0 draws nothing of its own, so its frames in
+// between show the outgoing image.
+class FrameComposer {
+ public:
+  explicit FrameComposer(const Pair& images) {
+    player_.setManual(true);
+    player_.setOverDraw(false);  // every transition starts from the outgoing image
+    player_.setBgMode(BackgroundMode::Centered);
+    player_.setBgPicture(images.from);
+    player_.setPicture(images.to);
+  }
+  Bitmap compose(int number, int progress) {
+    player_.setStyle(number);
+    player_.execute();
+    player_.setProgress(progress);
+    Bitmap frame = player_.shownFrame();
+    player_.stop();
+    return frame;
+  }
+
+ private:
+  TransitionPlayer player_;
+};
 
 int list() {
   for (const Effect& e : effects()) std::printf("%d - %s\n", e.number, e.name);
@@ -117,7 +135,7 @@ int frame(const QStringList& args) {
   const int progress = parseNumber(args[1], 0, 100, "PROGRESS");
   outputFormat(args[4]);
   const Pair images = readPair(args[2], args[3]);
-  writeImage(toImage(composeFrame(number, progress, images)), args[4]);
+  writeImage(toImage(FrameComposer(images).compose(number, progress)), args[4]);
   return 0;
 }
 
@@ -139,12 +157,13 @@ int sheet(const QStringList& args) {
   QFont font = painter.font();
   font.setPixelSize(11);
   painter.setFont(font);
+  FrameComposer composer(images);
   for (const Effect& e : effects()) {
     const int i = e.number - 1;
     const QRect cell(kGap + (i % kColumns) * (kCellWidth + kGap),
                      kGap + (i / kColumns) * (cellHeight + kLabelHeight + kGap), kCellWidth,
                      cellHeight);
-    painter.drawImage(cell, toImage(composeFrame(e.number, progress, images)));
+    painter.drawImage(cell, toImage(composer.compose(e.number, progress)));
     QString label = QString("%1 - %2").arg(e.number).arg(QString::fromUtf8(e.name));
     if (!e.proc) label += " (not built yet)";
     const QRect text(cell.left(), cell.bottom() + 1, kCellWidth, kLabelHeight);

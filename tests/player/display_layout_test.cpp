@@ -9,7 +9,6 @@ namespace reelcraft {
 namespace {
 
 using testing::FakeHost;
-using testing::shownFrame;
 
 struct LayoutCase {
   const char* name;
@@ -140,7 +139,7 @@ TEST(PlayerDisplay, OutgoingPictureIsTheBackgroundUnderTheFrame) {
   player.setPicture(Bitmap(100, 50, kColor));
   player.execute();
   EXPECT_EQ(player.displayRect(), (Rect{50, 75, 150, 125}));
-  const Bitmap shown = shownFrame(player);
+  const Bitmap shown = player.shownFrame();
   EXPECT_EQ(shown.at(0, 0), bg.at(50, 75));
   EXPECT_EQ(shown.at(99, 49), bg.at(149, 124));
 
@@ -151,7 +150,7 @@ TEST(PlayerDisplay, OutgoingPictureIsTheBackgroundUnderTheFrame) {
   player.setProgress(30);
   player.setBgPicture(Bitmap(200, 200, 0x123456));
   EXPECT_EQ(frames, 2);
-  EXPECT_EQ(shownFrame(player).at(99, 49), 0x123456u);
+  EXPECT_EQ(player.shownFrame().at(99, 49), 0x123456u);
 }
 
 TEST(PlayerDisplay, AutoSizeFitsThePictureAndTheBorder) {
@@ -172,11 +171,11 @@ TEST(PlayerDisplay, ClearForgetsTheShownFrame) {
   player.setPicture(Bitmap(10, 10));
   player.execute();
   player.clear();  // ignored while busy
-  EXPECT_FALSE(shownFrame(player).empty());
+  EXPECT_FALSE(player.shownFrame().empty());
   player.stop();
   host.invalidated.clear();
   player.clear();
-  EXPECT_TRUE(shownFrame(player).empty());
+  EXPECT_TRUE(player.shownFrame().empty());
   EXPECT_EQ(player.displayRect(), Rect{});
   EXPECT_EQ(host.invalidated, (std::vector<Rect>{host.client}));
 }

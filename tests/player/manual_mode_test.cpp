@@ -8,7 +8,6 @@ namespace reelcraft {
 namespace {
 
 using testing::EventLog;
-using testing::shownFrame;
 using Names = std::vector<std::string>;
 
 constexpr Pixel kOutgoing = 0x102030;
@@ -92,7 +91,7 @@ TEST_F(ManualPlayer, RunsFrameByFrameUnderTheCallersControl) {
   EXPECT_TRUE(player.busy());
   EXPECT_EQ(player.progress(), 0);
   EXPECT_EQ(log.names(), (Names{"start"}));
-  EXPECT_EQ(shownFrame(player), Bitmap(40, 30, kOutgoing));
+  EXPECT_EQ(player.shownFrame(), Bitmap(40, 30, kOutgoing));
   player.execute();  // ignored while busy
   EXPECT_EQ(log.count("start"), 1);
 
@@ -105,7 +104,7 @@ TEST_F(ManualPlayer, RunsFrameByFrameUnderTheCallersControl) {
   log.clear();
   player.setProgress(250);  // counts as 100
   EXPECT_EQ(log.names(), (Names{"before 100", "after 100", "progress 100"}));
-  EXPECT_EQ(shownFrame(player), Bitmap(40, 30, kIncoming));
+  EXPECT_EQ(player.shownFrame(), Bitmap(40, 30, kIncoming));
   EXPECT_TRUE(player.busy());  // reaching 100 does not end it
 
   log.clear();
@@ -114,16 +113,16 @@ TEST_F(ManualPlayer, RunsFrameByFrameUnderTheCallersControl) {
   EXPECT_FALSE(player.busy());
   player.setProgress(40);  // ignored when idle
   EXPECT_EQ(player.progress(), 100);
-  EXPECT_EQ(shownFrame(player), Bitmap(40, 30, kIncoming));  // the last frame stays
+  EXPECT_EQ(player.shownFrame(), Bitmap(40, 30, kIncoming));  // the last frame stays
 }
 
 TEST_F(ManualPlayer, ReverseStartsAtTheEnd) {
   player.setReverse(true);
   start(40, 30, 5);
   EXPECT_EQ(player.progress(), 100);
-  EXPECT_EQ(shownFrame(player), Bitmap(40, 30, kOutgoing));
+  EXPECT_EQ(player.shownFrame(), Bitmap(40, 30, kOutgoing));
   player.setProgress(0);
-  EXPECT_EQ(shownFrame(player), Bitmap(40, 30, kOutgoing));
+  EXPECT_EQ(player.shownFrame(), Bitmap(40, 30, kOutgoing));
 }
 
 TEST_F(ManualPlayer, CustomStyleDrawsOnlyStrictlyBetweenTheEnds) {
@@ -136,15 +135,15 @@ TEST_F(ManualPlayer, CustomStyleDrawsOnlyStrictlyBetweenTheEnds) {
   start(40, 30, 0);
   for (int p : {1, 0, 99, 100}) player.setProgress(p);
   EXPECT_EQ(drawn, (std::vector<int>{1, 99}));
-  EXPECT_EQ(shownFrame(player), Bitmap(40, 30, kIncoming));
+  EXPECT_EQ(player.shownFrame(), Bitmap(40, 30, kIncoming));
 }
 
 TEST_F(ManualPlayer, CustomStyleWithoutAHandlerShowsTheOutgoingPictureUntilTheEnd) {
   start(40, 30, 0);
   player.setProgress(99);
-  EXPECT_EQ(shownFrame(player), Bitmap(40, 30, kOutgoing));
+  EXPECT_EQ(player.shownFrame(), Bitmap(40, 30, kOutgoing));
   player.setProgress(100);
-  EXPECT_EQ(shownFrame(player), Bitmap(40, 30, kIncoming));
+  EXPECT_EQ(player.shownFrame(), Bitmap(40, 30, kIncoming));
 }
 
 TEST_F(ManualPlayer, StyleChangeRecomposesTheCurrentFrame) {
@@ -152,14 +151,14 @@ TEST_F(ManualPlayer, StyleChangeRecomposesTheCurrentFrame) {
                                   const BitmapView& screen) { screen.at(39, 29) = 0xFFFFFF; };
   start(40, 30, 0);
   player.setProgress(50);
-  ASSERT_EQ(shownFrame(player).at(39, 29), 0xFFFFFFu);
+  ASSERT_EQ(player.shownFrame().at(39, 29), 0xFFFFFFu);
 
   log.clear();
   player.setStyle(5);
   EXPECT_EQ(log.names(), (Names{"before 50", "after 50"}));
   Bitmap expected(40, 30, kOutgoing);
   drawEffect(5, expected.view(), Bitmap(40, 30, kIncoming).view(), 50);
-  EXPECT_EQ(shownFrame(player), expected);
+  EXPECT_EQ(player.shownFrame(), expected);
 }
 
 // "Reveal from left" (5) shows the picture's first X columns and "Reveal from
@@ -176,7 +175,7 @@ TEST_P(PlayerExtents, EffectsGetExtentsFromTheLongerSide) {
        {std::tuple{5, c.x, true}, std::tuple{22, c.y, false}}) {
     start(c.w, c.h, style);
     player.setProgress(c.progress);
-    const Bitmap frame = shownFrame(player);
+    const Bitmap frame = player.shownFrame();
     const auto at = [&](int i) { return across ? frame.at(i, c.h / 2) : frame.at(c.w / 2, i); };
     EXPECT_EQ(at(extent - 1), kIncoming) << "style " << style;
     EXPECT_EQ(at(extent), kOutgoing) << "style " << style;
@@ -219,7 +218,7 @@ TEST_F(ManualPlayer, OverDrawStartsFromTheLastFrameOfTheSameSize) {
     p.execute();
     EXPECT_EQ(start, Bitmap(c.secondWidth, 30, c.expectedStart))
         << "overDraw " << c.overDraw << ", width " << c.secondWidth;
-    EXPECT_EQ(shownFrame(p), start);
+    EXPECT_EQ(p.shownFrame(), start);
   }
 }
 

@@ -191,14 +191,4 @@ class Watchdog {
   std::thread thread_;
 };
 
-// The frame a player shows.
-inline Bitmap shownFrame(const TransitionPlayer& player) {
-  Bitmap copy;
-  player.withScreen([&](const ConstBitmapView& screen) {
-    copy = Bitmap(screen.width, screen.height);
-    for (int y = 0; y < screen.height; ++y) std::copy_n(screen.row(y), screen.width, copy.row(y));
-  });
-  return copy;
-}
-
 }  // namespace reelcraft::testing

@@ -11,7 +11,6 @@ namespace {
 
 using testing::EventLog;
 using testing::FakeHost;
-using testing::shownFrame;
 using testing::Signal;
 using testing::Watchdog;
 using namespace std::chrono_literals;
@@ -81,7 +80,7 @@ TEST_F(TimedPlayer, ThreadedRunsOnItsWorkerAndEndsOnTheHostThread) {
   for (const EventLog::Entry& e : entries)
     EXPECT_EQ(e.thread == self, e.name == "start" || e.name == "complete" || e.name == "stop")
         << e.name;
-  EXPECT_EQ(shownFrame(player), Bitmap(30, 20, kIncoming));
+  EXPECT_EQ(player.shownFrame(), Bitmap(30, 20, kIncoming));
   EXPECT_EQ(host.repaints, 25);  // every frame repainted by the host's thread
 }
 
@@ -102,7 +101,7 @@ TEST_F(TimedPlayer, ReverseRunsBackToTheOutgoingPicture) {
   player.setStep(5);
   Bitmap first;
   player.events.onStart = [&](TransitionPlayer& p, const ConstBitmapView&, const BitmapView&) {
-    first = shownFrame(p);
+    first = p.shownFrame();
     log.add("start", p.progress());
   };
   player.execute();
@@ -111,7 +110,7 @@ TEST_F(TimedPlayer, ReverseRunsBackToTheOutgoingPicture) {
   ASSERT_TRUE(runToTheEnd());
   EXPECT_EQ(log.progressOf("progress"), steps(95, 0, -5));
   EXPECT_EQ(log.count("complete"), 1);
-  EXPECT_EQ(shownFrame(player), Bitmap(30, 20, kOutgoing));
+  EXPECT_EQ(player.shownFrame(), Bitmap(30, 20, kOutgoing));
 }
 
 // A frame that takes longer than the delay: with exact timing the next step
