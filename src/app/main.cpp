@@ -1,6 +1,7 @@
 // reelcraft: photos in, AVI out.
 #include <QGuiApplication>
 #include <cstdio>
+#include <memory>
 
 #include "app/command_line.h"
 #include "app/settings.h"
@@ -33,19 +34,30 @@ int main(int argc, char** argv) {
     std::printf("Reelcraft %s\n", REELCRAFT_VERSION);
     return 0;
   }
-  if (!commandLine.commandLineMode) {
-    std::fputs("reelcraft: the main window is not part of this build yet; convert a folder with\n",
-               stderr);
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
 
   // The unattended run needs no display: on a server it uses the offscreen
   // platform.
-  if (!hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  QGuiApplication::setApplicationName(QStringLiteral("Reelcraft"));
-  const reelcraft::Settings settings = reelcraft::SettingsStore().load();
-  return reelcraft::runUnattended(commandLine, settings, stderr);
+  std::unique_ptr<QCoreApplication> app;
+  if (commandLine.commandLineMode) {
+    if (!hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = std::make_unique<QGuiApplication>(argc, argv);
+  } else {
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  }
+  QCoreApplication::setApplicationName(QStringLiteral("Reelcraft"));
+  const reelcraft::SettingsStore store;
+  const reelcraft::Settings settings = store.load();
+  if (commandLine.commandLineMode) return reelcraft::runUnattended(commandLine, settings, stderr);
+
+  // Normal mode: the settings are written back once, at exit.
+  std::fputs("reelcraft: the main window is not part of this build yet; convert a folder with\n",
+             stderr);
+  std::fputs(kUsage, stderr);
+  try {
+    store.save(settings);
+  } catch (const reelcraft::SettingsError& e) {
+    std::fprintf(stderr, "reelcraft: %s\n", e.what());
+  }
+  return 2;
 }

@@ -160,5 +160,18 @@ TEST_F(Unattended, TerminationClosesTheFileProperly) {
   EXPECT_EQ(decodingErrors(output()), QByteArray());
 }
 
+// Until the main window exists, a normal start says how to convert and ends;
+// like every normal run it leaves all ten settings in the file.
+TEST_F(Unattended, ANormalStartWritesEverySettingBack) {
+  const auto r = reelcraft({"/inputfolder=" + photos()});
+  EXPECT_EQ(r.exitCode, 2);
+  QFile f(settingsFile());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray text = f.readAll();
+  for (const char* key : {"TimePhoto", "TimeTrans", "RandomTrans", "TransEffect", "ResX", "ResY",
+                          "FileName", "AVICodec", "FrameRate", "ShowThumb"})
+    EXPECT_TRUE(text.contains(QByteArray("\"") + key + "\"=")) << key;
+}
+
 }  // namespace
 }  // namespace reelcraft
