@@ -28,6 +28,8 @@ void openPhoto(QFile& file) {
   const QFileInfo info(file.fileName());
   if (!info.exists()) failRead(file.fileName(), QStringLiteral("the file does not exist"));
   if (info.isDir()) failRead(file.fileName(), QStringLiteral("it is a folder, not a file"));
+  // A pipe or a device could block the read for ever.
+  if (!info.isFile()) failRead(file.fileName(), QStringLiteral("it is not a regular file"));
   if (!file.open(QIODevice::ReadOnly)) failRead(file.fileName(), file.errorString());
 }
 
@@ -114,7 +116,7 @@ QImage readFittedPhoto(const QString& path, QSize frame, QRgb background, Resamp
 
 bool isReadableImage(const QString& path) {
   QFile file(path);
-  if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) return false;
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return false;
   const QByteArray format = qtFormat(file);
   if (mayBeRaw(format) && decoders::rawRecognises(path)) return true;
   return !format.isEmpty() || decoders::ffmpegRecognises(path);

@@ -1,6 +1,7 @@
 #include "media/image_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -112,6 +113,8 @@ TEST_F(ImageReaderTest, FailuresSayWhy) {
     writeFile(QStringLiteral("cut.jpg"), whole.left(whole.size() * 2 / 3));
   }
   QDir(dir_.path()).mkdir(QStringLiteral("folder.jpg"));
+  const QString pipe = path(QStringLiteral("pipe.jpg"));  // opening it would wait for a writer
+  ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
 
   struct Case {
     QString file;
@@ -121,6 +124,7 @@ TEST_F(ImageReaderTest, FailuresSayWhy) {
       {path(QStringLiteral("missing.jpg")), QStringLiteral("does not exist")},
       {path(QStringLiteral("folder.jpg")), QStringLiteral("folder")},
       {truncated, QStringLiteral("ends early")},
+      {pipe, QStringLiteral("not a regular file")},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(failureReason(c.file).contains(c.reason))
@@ -128,6 +132,7 @@ TEST_F(ImageReaderTest, FailuresSayWhy) {
   }
   // A cut JPEG is still recognised as one: the scan keeps it, reading reports it.
   EXPECT_TRUE(isReadableImage(truncated));
+  EXPECT_FALSE(isReadableImage(pipe));
 }
 
 TEST_F(ImageReaderTest, AJpegIsCompleteWhenItsScanReachesTheEndMarker) {
