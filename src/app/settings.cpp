@@ -27,13 +27,15 @@ const QString kSection =
 // One logical line of a section: a value ("name"=data, continued over several
 // physical lines when it ends in a backslash), a blank line or a comment.
 // Lines that are not ours are written back exactly as they were read.
-struct Entry {
-  QStringList lines;  // as in the file
-  QString name;       // the value's name; null for blank lines and comments
-  QString data;       // what follows "=", continuations joined
-  int lineNumber = 0;
+struct NamedValue {
+  QString name;
+  QString data;  // what follows "=", continuations joined
+};
 
-  bool isValue() const { return !name.isNull(); }
+struct Entry {
+  QStringList lines;                // as in the file
+  std::optional<NamedValue> value;  // none for blank lines and comments
+  int lineNumber = 0;
 };
 
 struct Section {
@@ -88,7 +90,7 @@ QString quoted(const QString& text) {
 }
 
 // Splits a value line into its name and data; nullopt when it is not one.
-std::optional<std::pair<QString, QString>> splitValue(QStringView line) {
+std::optional<NamedValue> splitValue(QStringView line) {
   qsizetype pos = 0;
   QString name;
   if (line.startsWith(u'@')) {
@@ -98,13 +100,12 @@ std::optional<std::pair<QString, QString>> splitValue(QStringView line) {
     std::optional<QString> quotedName = readQuoted(line, pos);
     if (!quotedName) return std::nullopt;
     name = *quotedName;
-    if (name.isNull()) name = QStringLiteral("");
   } else {
     return std::nullopt;
   }
   while (pos < line.size() && line[pos].isSpace()) ++pos;
   if (pos >= line.size() || line[pos] != u'=') return std::nullopt;
-  return std::pair{name, line.mid(pos + 1).trimmed().toString()};
+  return NamedValue{name, line.mid(pos + 1).trimmed().toString()};
 }
 
 Document parse(const QString& text, const Warner& warn) {
@@ -138,19 +139,19 @@ Document parse(const QString& text, const Warner& warn) {
       continue;
     }
     if (trimmed.isEmpty() || trimmed.startsWith(u';')) {
-      entries.push_back({{lines[i]}, QString(), QString(), lineNumber});
+      entries.push_back({{lines[i]}, std::nullopt, lineNumber});
       continue;
     }
     // A value, perhaps continued over the following lines.
-    Entry entry{{lines[i]}, QString(), QString(), lineNumber};
+    Entry entry{{lines[i]}, std::nullopt, lineNumber};
     QString logical = trimmed;
     while (logical.endsWith(u'\\') && i + 1 < lines.size()) {
       logical.chop(1);
       entry.lines.append(lines[++i]);
       logical += lines[i].trimmed();
     }
-    const auto value = splitValue(logical);
-    if (!value) {
+    entry.value = splitValue(logical);
+    if (!entry.value) {
       warn(lineNumber, QStringLiteral("cannot be read; ignored"));
       continue;
     }
@@ -158,15 +159,13 @@ Document parse(const QString& text, const Warner& warn) {
       warn(lineNumber, QStringLiteral("value outside any section; ignored"));
       continue;
     }
-    entry.name = value->first;
-    entry.data = value->second;
     entries.push_back(std::move(entry));
   }
 
   // Blank lines ending the preamble and the sections are the separators the
   // writer puts back.
   const auto dropTrailingBlanks = [](std::vector<Entry>& entries) {
-    while (!entries.empty() && !entries.back().isValue() &&
+    while (!entries.empty() && !entries.back().value &&
            entries.back().lines.join(QString()).trimmed().isEmpty()) {
       entries.pop_back();
     }
@@ -282,7 +281,7 @@ bool isFloat(const Field& field) {
 }
 
 bool names(const Entry& entry, const char* key) {
-  return entry.isValue() && entry.name.compare(QLatin1String(key), Qt::CaseInsensitive) == 0;
+  return entry.value && entry.value->name.compare(QLatin1String(key), Qt::CaseInsensitive) == 0;
 }
 
 template <typename... F>
@@ -381,12 +380,54 @@ bool writeDocument(const QString& path, const Document& document, QString* error
   return true;
 }
 
+// A value line as this program writes it.
+Entry valueEntry(const QString& name, const QString& data) {
+  return {{quoted(name) + QLatin1Char('=') + data}, NamedValue{name, data}, 0};
+}
+
 Section& optionsSection(Document& document) {
   for (auto it = document.sections.rbegin(); it != document.sections.rend(); ++it) {
     if (isOptions(*it)) return *it;
   }
   document.sections.push_back({QLatin1Char('[') + kSection + QLatin1Char(']'), kSection, {}});
   return document.sections.back();
+}
+
+// Deletes the floats (TimePhoto, TimeTrans) stored as dwords; true when there was one.
+bool deleteFloatsStoredAsDwords(Document& document) {
+  bool deleted = false;
+  for (Section& section : document.sections) {
+    if (!isOptions(section)) continue;
+    deleted |=
+        std::erase_if(section.entries, [](const Entry& entry) {
+          return std::any_of(std::begin(kFields), std::end(kFields), [&](const Field& field) {
+            if (!isFloat(field) || !names(entry, field.key)) return false;
+            const std::optional<Value> value = decode(entry.value->data);
+            return value && value->kind == Value::Dword;
+          });
+        }) > 0;
+  }
+  return deleted;
+}
+
+// Later lines override earlier ones, as when a registry export is imported.
+Settings readSettings(const Document& document, const Warner& warn) {
+  Settings settings;
+  for (const Section& section : document.sections) {
+    if (!isOptions(section)) continue;
+    for (const Entry& entry : section.entries) {
+      for (const Field& field : kFields) {
+        if (!names(entry, field.key)) continue;
+        const std::optional<Value> value = decode(entry.value->data);
+        if (!value || !readInto(settings, field, *value)) {
+          warn(entry.lineNumber, QStringLiteral("\"%1\" cannot be read; its default is used")
+                                     .arg(QLatin1String(field.key)));
+          std::visit([&](auto member) { settings.*member = Settings().*member; }, field.member);
+        }
+      }
+    }
+  }
+  return settings;
 }
 
 }  // namespace
@@ -420,41 +461,12 @@ Settings SettingsStore::load() const {
   // deleted, so that their defaults apply and are saved in the right form.
   bool changed = !hasOptions(*document);
   optionsSection(*document);
-  for (Section& section : document->sections) {
-    if (!isOptions(section)) continue;
-    std::erase_if(section.entries, [&](const Entry& entry) {
-      const bool floatAsDword =
-          std::any_of(std::begin(kFields), std::end(kFields), [&](const Field& field) {
-            if (!isFloat(field) || !names(entry, field.key)) return false;
-            const std::optional<Value> value = decode(entry.data);
-            return value && value->kind == Value::Dword;
-          });
-      changed = changed || floatAsDword;
-      return floatAsDword;
-    });
-  }
+  changed = deleteFloatsStoredAsDwords(*document) || changed;
   if (changed && !writeDocument(filePath_, *document, &error)) {
     qWarning().noquote()
         << QStringLiteral("Cannot write the settings file %1: %2").arg(filePath_, error);
   }
-
-  // Later lines override earlier ones, as when a registry export is imported.
-  Settings settings;
-  for (const Section& section : document->sections) {
-    if (!isOptions(section)) continue;
-    for (const Entry& entry : section.entries) {
-      for (const Field& field : kFields) {
-        if (!names(entry, field.key)) continue;
-        const std::optional<Value> value = decode(entry.data);
-        if (!value || !readInto(settings, field, *value)) {
-          warn(entry.lineNumber, QStringLiteral("\"%1\" cannot be read; its default is used")
-                                     .arg(QLatin1String(field.key)));
-          std::visit([&](auto member) { settings.*member = Settings().*member; }, field.member);
-        }
-      }
-    }
-  }
-  return settings;
+  return readSettings(*document, warn);
 }
 
 void SettingsStore::save(const Settings& settings) const {
@@ -471,18 +483,15 @@ void SettingsStore::save(const Settings& settings) const {
       if (!isOptions(section)) continue;
       for (Entry& entry : section.entries) {
         if (!names(entry, field.key)) continue;
-        const std::optional<Value> old = decode(entry.data);
-        const QString data = encode(settings, field, old && old->kind == Value::String);
-        entry = {
-            {quoted(entry.name) + QLatin1Char('=') + data}, entry.name, data, entry.lineNumber};
+        const std::optional<Value> old = decode(entry.value->data);
+        entry = valueEntry(entry.value->name,
+                           encode(settings, field, old && old->kind == Value::String));
         stored = true;
       }
     }
     if (!stored) {
-      const QString name = QLatin1String(field.key);
-      const QString data = encode(settings, field, false);
       optionsSection(*document).entries.push_back(
-          {{quoted(name) + QLatin1Char('=') + data}, name, data, 0});
+          valueEntry(QLatin1String(field.key), encode(settings, field, false)));
     }
   }
   if (!writeDocument(filePath_, *document, &error)) {
