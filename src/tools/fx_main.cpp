@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QSaveFile>
 #include <QStringList>
@@ -20,6 +19,9 @@
 #include "effects/bitmap.h"
 #include "effects/effects.h"
 #include "player/transition_player.h"
+#include "media/bitmap_image.h"
+#include "media/image_reader.h"
+#include "media/media_error.h"
 
 namespace reelcraft {
 namespace {
@@ -44,23 +46,11 @@ int parseNumber(const QString& text, int low, int high, const char* what) {
 }
 
 Bitmap readImage(const QString& path) {
-  QImageReader reader(path);
-  reader.setAutoTransform(true);
-  const QImage image = reader.read();
-  if (image.isNull())
-    throw UsageError("cannot read image " + str(path) + ": " + str(reader.errorString()));
-  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-  Bitmap bitmap(rgb.width(), rgb.height());
-  for (int y = 0; y < rgb.height(); ++y)
-    std::memcpy(bitmap.row(y), rgb.constScanLine(y), std::size_t(rgb.width()) * sizeof(Pixel));
-  return bitmap;
-}
-
-QImage toImage(const Bitmap& bitmap) {
-  QImage image(bitmap.width(), bitmap.height(), QImage::Format_RGB32);
-  for (int y = 0; y < bitmap.height(); ++y)
-    std::memcpy(image.scanLine(y), bitmap.row(y), std::size_t(bitmap.width()) * sizeof(Pixel));
-  return image;
+  try {
+    return toBitmap(readPhoto(path));
+  } catch (const MediaError& e) {
+    throw UsageError(str(e.message()));
+  }
 }
 
 // The image format for OUT, from its extension.
@@ -135,7 +125,7 @@ int frame(const QStringList& args) {
   const int progress = parseNumber(args[1], 0, 100, "PROGRESS");
   outputFormat(args[4]);
   const Pair images = readPair(args[2], args[3]);
-  writeImage(toImage(FrameComposer(images).compose(number, progress)), args[4]);
+  writeImage(toImage(FrameComposer(images).compose(number, progress).view()), args[4]);
   return 0;
 }
 
@@ -163,7 +153,7 @@ int sheet(const QStringList& args) {
     const QRect cell(kGap + (i % kColumns) * (kCellWidth + kGap),
                      kGap + (i / kColumns) * (cellHeight + kLabelHeight + kGap), kCellWidth,
                      cellHeight);
-    painter.drawImage(cell, toImage(composer.compose(e.number, progress)));
+    painter.drawImage(cell, toImage(composer.compose(e.number, progress).view()));
     QString label = QString("%1 - %2").arg(e.number).arg(QString::fromUtf8(e.name));
     if (!e.proc) label += " (not built yet)";
     const QRect text(cell.left(), cell.bottom() + 1, kCellWidth, kLabelHeight);
