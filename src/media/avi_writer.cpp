@@ -49,7 +49,7 @@ QString chromaRequirement(const Compressor& compressor, QSize size) {
 struct AviWriter::Output {
   QString path;
   QSize size;
-  AVRational timeBase{};
+  AVRational timeBase;
   ffmpeg::IoPtr io;  // closed after the muxer is freed
   ffmpeg::OutputFormatPtr muxer;
   AVStream* stream = nullptr;
@@ -61,12 +61,97 @@ struct AviWriter::Output {
   bool created = false;
   bool finished = false;
 
+  // The muxer with its one stream, before any file exists.
+  Output(const QString& path, QSize size, int frameRate)
+      : path(path), size(size), timeBase{1, frameRate}, packet(av_packet_alloc()) {
+    AVFormatContext* context = nullptr;
+    if (avformat_alloc_output_context2(&context, nullptr, "avi", nullptr) < 0) {
+      throw std::bad_alloc();
+    }
+    muxer.reset(context);
+    stream = avformat_new_stream(context, nullptr);
+    if (!stream || !packet) throw std::bad_alloc();
+    stream->time_base = timeBase;
+  }
+
   // Frees everything; a file that was created and not finished is removed,
   // so that no half-written video is left looking like a whole one.
   ~Output() {
     muxer.reset();
     io.reset();
     if (created && !finished && QFileInfo(path).isFile()) QFile::remove(path);
+  }
+
+  // An FFmpeg error code when the encoder refuses the settings.
+  int openEncoder(const Compressor& compressor) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(compressor.encoder);
+    encoder.reset(avcodec_alloc_context3(codec));
+    if (!encoder) throw std::bad_alloc();
+    encoder->width = size.width();
+    encoder->height = size.height();
+    encoder->time_base = timeBase;
+    encoder->framerate = av_inv_q(timeBase);
+    encoder->pix_fmt = compressor.pixelFormat;
+    encoder->sample_aspect_ratio = {1, 1};
+    encoder->gop_size = std::clamp(timeBase.den * kKeyFrameSeconds, 1, kMaxKeyFrameInterval);
+    encoder->max_b_frames = 0;  // an AVI has no presentation times: frames stay in order
+    encoder->codec_tag = compressor.tag;
+    if (!(av_pix_fmt_desc_get(compressor.pixelFormat)->flags & AV_PIX_FMT_FLAG_RGB)) {
+      encoder->colorspace = AVCOL_SPC_BT470BG;  // the matrix the converter uses
+    }
+    if (compressor.qscale > 0) {
+      encoder->flags |= AV_CODEC_FLAG_QSCALE;
+      encoder->global_quality = FF_QP2LAMBDA * compressor.qscale;
+    }
+    if (muxer->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (const int opened = avcodec_open2(encoder.get(), codec, nullptr); opened < 0) return opened;
+    if (avcodec_parameters_from_context(stream->codecpar, encoder.get()) < 0) {
+      throw std::bad_alloc();
+    }
+    stream->codecpar->codec_tag = compressor.tag;
+    frame.reset(av_frame_alloc());
+    if (!frame) throw std::bad_alloc();
+    frame->format = encoder->pix_fmt;
+    frame->width = encoder->width;
+    frame->height = encoder->height;
+    if (av_frame_get_buffer(frame.get(), 0) < 0) throw std::bad_alloc();
+    return 0;
+  }
+
+  // Uncompressed frames need no encoder: the stream is described directly.
+  void describeDibs(const Compressor& compressor) {
+    AVCodecParameters* parameters = stream->codecpar;
+    parameters->codec_type = AVMEDIA_TYPE_VIDEO;
+    parameters->codec_id = AV_CODEC_ID_RAWVIDEO;
+    parameters->codec_tag = compressor.tag;
+    parameters->format = compressor.pixelFormat;
+    parameters->width = size.width();
+    parameters->height = size.height();
+    parameters->bits_per_coded_sample = 24;
+  }
+
+  bool makeConverter(const Compressor& compressor) {
+    converter.reset(sws_getContext(size.width(), size.height(), AV_PIX_FMT_BGR0, size.width(),
+                                   size.height(), compressor.pixelFormat,
+                                   SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
+    return converter != nullptr;
+  }
+
+  // Creates the file and writes the header; an FFmpeg error code on failure.
+  int createFile(const Compressor& compressor) {
+    AVIOContext* context = nullptr;
+    if (const int opened = avio_open(&context, ffmpeg::fileUrl(path).constData(), AVIO_FLAG_WRITE);
+        opened < 0) {
+      return opened;
+    }
+    io.reset(context);
+    created = true;
+    muxer->pb = context;
+    AVDictionary* options = nullptr;
+    if (!compressor.encoder) av_dict_set(&options, "flipped_raw_rgb", "1", 0);
+    const int header = avformat_write_header(muxer.get(), &options);
+    av_dict_free(&options);
+    return header;
   }
 
   int writePacket() {
@@ -134,8 +219,9 @@ void AviWriter::open(const QString& path, QSize frameSize, int frameRate,
 
   // Everything that can be checked is checked before the file exists.
   const Compressor* compressor = findCompressor(compressorCode);
-  if (!compressor)
+  if (!compressor) {
     fail(QStringLiteral("the video compressor \"%1\" is unknown").arg(compressorCode));
+  }
   if (!isAvailable(*compressor)) {
     fail(QStringLiteral("the video compressor \"%1\" is not installed").arg(compressorCode));
   }
@@ -149,41 +235,9 @@ void AviWriter::open(const QString& path, QSize frameSize, int frameRate,
     fail(refusal);
   }
 
-  auto output = std::make_unique<Output>();
-  output->path = path;
-  output->size = frameSize;
-  output->timeBase = {1, frameRate};
-  AVFormatContext* muxer = nullptr;
-  if (avformat_alloc_output_context2(&muxer, nullptr, "avi", nullptr) < 0) throw std::bad_alloc();
-  output->muxer.reset(muxer);
-  output->stream = avformat_new_stream(muxer, nullptr);
-  output->packet.reset(av_packet_alloc());
-  if (!output->stream || !output->packet) throw std::bad_alloc();
-  output->stream->time_base = output->timeBase;
-
+  auto output = std::make_unique<Output>(path, frameSize, frameRate);
   if (compressor->encoder) {
-    const AVCodec* codec = avcodec_find_encoder_by_name(compressor->encoder);
-    output->encoder.reset(avcodec_alloc_context3(codec));
-    AVCodecContext* encoder = output->encoder.get();
-    if (!encoder) throw std::bad_alloc();
-    encoder->width = frameSize.width();
-    encoder->height = frameSize.height();
-    encoder->time_base = output->timeBase;
-    encoder->framerate = {frameRate, 1};
-    encoder->pix_fmt = compressor->pixelFormat;
-    encoder->sample_aspect_ratio = {1, 1};
-    encoder->gop_size = std::clamp(frameRate * kKeyFrameSeconds, 1, kMaxKeyFrameInterval);
-    encoder->max_b_frames = 0;  // an AVI has no presentation times: frames stay in order
-    encoder->codec_tag = compressor->tag;
-    if (!(av_pix_fmt_desc_get(compressor->pixelFormat)->flags & AV_PIX_FMT_FLAG_RGB)) {
-      encoder->colorspace = AVCOL_SPC_BT470BG;  // the matrix the converter uses
-    }
-    if (compressor->qscale > 0) {
-      encoder->flags |= AV_CODEC_FLAG_QSCALE;
-      encoder->global_quality = FF_QP2LAMBDA * compressor->qscale;
-    }
-    if (muxer->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (const int opened = avcodec_open2(encoder, codec, nullptr); opened < 0) {
+    if (const int opened = output->openEncoder(*compressor); opened < 0) {
       fail(
           QStringLiteral("the video compressor \"%1\" refuses %2 x %3 at %4 frames per second (%5)")
               .arg(compressorCode)
@@ -192,47 +246,17 @@ void AviWriter::open(const QString& path, QSize frameSize, int frameRate,
               .arg(frameRate)
               .arg(ffmpeg::errorText(opened)));
     }
-    if (avcodec_parameters_from_context(output->stream->codecpar, encoder) < 0) {
-      throw std::bad_alloc();
-    }
-    output->frame.reset(av_frame_alloc());
-    if (!output->frame) throw std::bad_alloc();
-    output->frame->format = encoder->pix_fmt;
-    output->frame->width = encoder->width;
-    output->frame->height = encoder->height;
-    if (av_frame_get_buffer(output->frame.get(), 0) < 0) throw std::bad_alloc();
   } else {
-    AVCodecParameters* parameters = output->stream->codecpar;
-    parameters->codec_type = AVMEDIA_TYPE_VIDEO;
-    parameters->codec_id = AV_CODEC_ID_RAWVIDEO;
-    parameters->format = compressor->pixelFormat;
-    parameters->width = frameSize.width();
-    parameters->height = frameSize.height();
-    parameters->bits_per_coded_sample = 24;
+    output->describeDibs(*compressor);
   }
-  output->stream->codecpar->codec_tag = compressor->tag;
-
-  output->converter.reset(sws_getContext(
-      frameSize.width(), frameSize.height(), AV_PIX_FMT_BGR0, frameSize.width(), frameSize.height(),
-      compressor->pixelFormat, SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
-  if (!output->converter) {
+  if (!output->makeConverter(*compressor)) {
     fail(QStringLiteral("frames cannot be converted for the video compressor \"%1\"")
              .arg(compressorCode));
   }
-
-  AVIOContext* io = nullptr;
-  if (const int created = avio_open(&io, ffmpeg::fileUrl(path).constData(), AVIO_FLAG_WRITE);
-      created < 0) {
+  // An unfinished file goes with `output` when this fails.
+  if (const int created = output->createFile(*compressor); created < 0) {
     fail(ffmpeg::errorText(created));
   }
-  output->io.reset(io);
-  output->created = true;
-  muxer->pb = io;
-  AVDictionary* options = nullptr;
-  if (!compressor->encoder) av_dict_set(&options, "flipped_raw_rgb", "1", 0);
-  const int header = avformat_write_header(muxer, &options);
-  av_dict_free(&options);
-  if (header < 0) fail(ffmpeg::errorText(header));  // the unfinished file goes with `output`
   output_ = std::move(output);
 }
 
