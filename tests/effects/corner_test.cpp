@@ -7,10 +7,6 @@ namespace {
 
 using namespace testing;
 
-Pixel pic(int x, int y) { return tagged(kPictureTag, x, y); }
-Pixel out(int x, int y) { return tagged(kOutgoingTag, x, y); }
-int under(int i, int s, int d) { return int((2LL * i + 1) * s / (2LL * d)); }
-
 TEST(CornerEffects, GeometryAt640x480Progress50) {
   // X = 320, Y = 240.
   EXPECT_TRUE(frameMatches(effectFrame(52, 640, 480, 50), [](int x, int y) {

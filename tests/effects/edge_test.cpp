@@ -7,12 +7,6 @@ namespace {
 
 using namespace testing;
 
-Pixel pic(int x, int y) { return tagged(kPictureTag, x, y); }
-Pixel out(int x, int y) { return tagged(kOutgoingTag, x, y); }
-// The picture pixel under the centre of destination offset i of a stretch of
-// s source lines over d destination lines.
-int under(int i, int s, int d) { return int((2LL * i + 1) * s / (2LL * d)); }
-
 TEST(EdgeEffects, GeometryAt640x480Progress50) {
   // X = 320, Y = 240.
   const Bitmap e1 = effectFrame(1, 640, 480, 50);

@@ -46,6 +46,13 @@ inline bool outgoingAt(const Bitmap& frame, int x, int y) {
   return frame.at(x, y) == tagged(kOutgoingTag, x, y);
 }
 
+// Pixel (x, y) of the tagged picture and of the tagged outgoing image.
+inline Pixel pic(int x, int y) { return tagged(kPictureTag, x, y); }
+inline Pixel out(int x, int y) { return tagged(kOutgoingTag, x, y); }
+// The source line under the centre of destination offset i of a stretch of
+// s source lines over d destination lines.
+inline int under(int i, int s, int d) { return int((2LL * i + 1) * s / (2LL * d)); }
+
 // One frame of effect `number` from the tagged outgoing image to the tagged
 // picture, as the player composes it.
 inline Bitmap effectFrame(int number, int w, int h, int progress) {
