@@ -3,6 +3,7 @@
 #include <array>
 #include <initializer_list>
 #include <numbers>
+#include <vector>
 
 #include "effects/arith.h"
 #include "effects/families.h"
@@ -64,15 +65,25 @@ Region starburstAnticlockwise(const Frame& f) {
 // Downward-pointing triangles grow from the centres of a grid of cells 2 cw by
 // 2 ch to nearly twice a cell's size. The grid has one row more than fits, so
 // that the triangles reach the bottom edge.
+//
+// The triangles of one grid row hang from the same line, so the row is one
+// sawtooth polygon: down to each tip and back up, then along that line to the
+// next triangle. The edges along the line add nothing to the winding, so the
+// sawtooth is exactly the union of the row's triangles, built in one pass
+// rather than one union per triangle.
 Region triangularShred(const Frame& f) {
   const int cw = f.w / 10 + 1, ch = f.h / 10 + 1;
   const int hx = mulDiv(cw, f.progress, 50), hy = mulDiv(ch, f.progress, 50);
   Region region;
-  for (int x0 = 0; x0 < f.w; x0 += 2 * cw) {
-    for (int y0 = 0; y0 < f.h + ch; y0 += 2 * ch) {
-      const int x = x0 + cw, y = y0 + ch;
-      region = region.united(polygonRegion(Triangle{x - hx, y - hy, x, y + hy, x + hx, y - hy}));
+  std::vector<int> teeth;
+  for (int y0 = 0; y0 < f.h + ch; y0 += 2 * ch) {
+    const int y = y0 + ch;
+    teeth.clear();
+    for (int x0 = 0; x0 < f.w; x0 += 2 * cw) {
+      const int x = x0 + cw;
+      teeth.insert(teeth.end(), {x - hx, y - hy, x, y + hy, x + hx, y - hy});
     }
+    region = region.united(polygonRegion(teeth));
   }
   return region;
 }
