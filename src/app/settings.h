@@ -3,6 +3,8 @@
 #include <QString>
 #include <stdexcept>
 
+#include "media/compressors.h"
+
 namespace reelcraft {
 
 // The ten settings that persist between runs. The initialisers are the
@@ -15,7 +17,7 @@ struct Settings {
   int resX = 800;
   int resY = 600;
   QString fileName = defaultVideoFileName();
-  QString aviCodec = QStringLiteral("mp42");
+  QString aviCodec = QString::fromLatin1(kDefaultCompressor);
   int frameRate = 25;
   bool showThumb = true;
 
