@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <string>
+#include <algorithm>
 
 #include "exact_reveals.h"
 
@@ -9,23 +9,12 @@ namespace {
 
 using namespace testing;
 
-struct Size {
-  int w, h;
-};
 // Landscape, odd-sized, twice as tall as wide, and tiny.
-constexpr Size kSizes[] = {{640, 480}, {101, 50}, {240, 480}, {17, 9}};
+constexpr FrameSize kSizes[] = {{640, 480}, {101, 50}, {240, 480}, {17, 9}};
 constexpr int kProgresses[] = {1, 24, 25, 26, 49, 50, 51, 52, 75, 99};
-
-std::string where(int effect, Size s, int progress) {
-  return "effect " + std::to_string(effect) + " on " + std::to_string(s.w) + "x" +
-         std::to_string(s.h) + " at " + std::to_string(progress);
-}
 
 // The criss-cross effects and their barsRegion arguments: XD = xScale X,
 // YD = yScale Y, then the modes.
-struct BarsCase {
-  int effect, xScale, yScale, hMode, vMode;
-};
 constexpr BarsCase kCrissCross[] = {
     {87, 2, 2, 1, 2}, {88, 2, 2, 2, 1}, {89, 2, 2, 2, 2}, {90, 2, 2, 4, 4},
     {91, 2, 2, 4, 5}, {92, 2, 2, 5, 4}, {93, 2, 2, 5, 5}, {94, 1, 1, 1, 3},
@@ -33,16 +22,7 @@ constexpr BarsCase kCrissCross[] = {
 };
 
 TEST(CrissCrossEffects, MatchTheBarsModelThroughTheTransition) {
-  for (const BarsCase& c : kCrissCross) {
-    for (Size s : kSizes) {
-      for (int progress : kProgresses) {
-        const Extent e = frameExtent(s.w, s.h, progress);
-        const BarsModel model{s.w, s.h, c.xScale * e.x, c.yScale * e.y, c.hMode, c.vMode};
-        EXPECT_TRUE(revealsExactly(effectFrame(c.effect, s.w, s.h, progress), model))
-            << where(c.effect, s, progress);
-      }
-    }
-  }
+  expectBarsCases(kCrissCross, kSizes, kProgresses);
 }
 
 TEST(CrissCrossEffects, OddBarsStartAfterHalfwayFromTheSecondSide) {
@@ -76,7 +56,7 @@ TEST(CrissCrossEffects, OddBarsStartAfterHalfwayFromTheSecondSide) {
 }
 
 TEST(CrissCrossEffects, BottomLeftTopRightIsTheCrossingOfTwoLattices) {
-  for (Size s : kSizes) {
+  for (FrameSize s : kSizes) {
     for (int progress : kProgresses) {
       const Extent e = frameExtent(s.w, s.h, progress);
       const BarsModel fromBottomRight{s.w, s.h, 2 * e.x, 2 * e.y, 1, 1};
@@ -91,7 +71,7 @@ TEST(CrissCrossEffects, BottomLeftTopRightIsTheCrossingOfTwoLattices) {
 TEST(CrissCrossEffects, BottomLeftTopRightShowsOnlyCrossingsBeforeAQuarter) {
   // Below 25 every pixel shown lies where an even horizontal bar crosses an
   // even vertical one; from 25 on whole stretches of bar show.
-  for (Size s : {Size{640, 480}, Size{240, 480}}) {
+  for (FrameSize s : {FrameSize{640, 480}, FrameSize{240, 480}}) {
     const int e = std::min(s.w, s.h) / 50 + 1;
     const auto crossing = [e](int x, int y) { return (x / e) % 2 == 0 && (y / e) % 2 == 0; };
     for (int progress = 1; progress <= 30; ++progress) {
@@ -121,30 +101,11 @@ TEST(CrissCrossEffects, NothingShowsWhileTheExtentsAreZero) {
 }
 
 // The uneven shreds of this family: both directions each.
-struct ShredCase {
-  int effect, hMode, vMode;
-};
 constexpr ShredCase kShreds[] = {{100, 1, 1}, {101, 1, 2}, {102, 2, 1}, {103, 2, 2}, {104, 1, 3},
                                  {105, 2, 3}, {106, 3, 1}, {107, 3, 2}, {108, 3, 3}, {109, 4, 4}};
 
 TEST(CrissCrossShredEffects, ReplayTheirStripsFromTheGenerator) {
-  // 600x480 has strips of 3 with no remainder, 641x479 a remainder of 2 both
-  // ways, 50x101 strips of 1. At 1 on 600x480 (X = 6, spread 60) most
-  // horizontal strips work out at zero or below and show nothing.
-  const Size sizes[] = {{600, 480}, {641, 479}, {50, 101}};
-  for (const ShredCase& c : kShreds) {
-    for (Size s : sizes) {
-      for (int progress : {1, 10, 50, 90, 99}) {
-        const std::uint32_t seed = 0x2545F491u * std::uint32_t(c.effect * 100 + progress);
-        setRandomSeed(seed);
-        const Extent e = frameExtent(s.w, s.h, progress);
-        const ShredModel model(seed, s.w, s.h, e.x, e.y, c.hMode, c.vMode);
-        EXPECT_TRUE(revealsExactly(effectFrame(c.effect, s.w, s.h, progress), model))
-            << where(c.effect, s, progress);
-        EXPECT_EQ(randomSeed(), model.seedAfter) << where(c.effect, s, progress);
-      }
-    }
-  }
+  expectShredCases(kShreds);
 }
 
 TEST(CrissCrossShredEffects, RaggedEndsFlickerFromFrameToFrame) {

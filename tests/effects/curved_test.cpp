@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <string>
 
 #include "exact_reveals.h"
 
@@ -12,17 +11,9 @@ namespace {
 
 using namespace testing;
 
-struct Size {
-  int w, h;
-};
 // Landscape, odd-sized, twice as tall as wide, and tiny.
-constexpr Size kSizes[] = {{640, 480}, {101, 50}, {50, 101}, {17, 9}};
+constexpr FrameSize kSizes[] = {{640, 480}, {101, 50}, {50, 101}, {17, 9}};
 constexpr int kProgresses[] = {1, 13, 24, 25, 49, 50, 51, 77, 99};
-
-std::string where(int effect, Size s, int progress) {
-  return "effect " + std::to_string(effect) + " on " + std::to_string(s.w) + "x" +
-         std::to_string(s.h) + " at " + std::to_string(progress);
-}
 
 // A rectangle (x1, y1, x2, y2) whose corners are quarter ellipses ew by eh,
 // each first limited to the rectangle's size.
@@ -106,7 +97,7 @@ TEST(CurvedEffects, ShowThePictureThroughTheirRoundedRectangle) {
        }},
   };
   for (const CurvedCase& c : cases) {
-    for (Size s : kSizes) {
+    for (FrameSize s : kSizes) {
       for (int progress : kProgresses) {
         const Extent e = frameExtent(s.w, s.h, progress);
         const RoundRect shape = c.shape(s.w, s.h, e.x, e.y);
@@ -139,9 +130,6 @@ TEST(CurvedEffects, EllipticRevealInToCentreStartsWithTheOutgoingImage) {
 
 // The bar effects of this family and their barsRegion arguments: XD = xScale
 // X, YD = yScale Y, then the modes.
-struct BarsCase {
-  int effect, xScale, yScale, hMode, vMode;
-};
 constexpr BarsCase kBars[] = {
     {60, 2, 0, 1, 0}, {61, 2, 0, 2, 0}, {62, 2, 0, 4, 0}, {63, 2, 0, 5, 0},
     {64, 1, 0, 3, 0}, {71, 0, 2, 0, 1}, {72, 0, 2, 0, 2}, {73, 0, 2, 0, 4},
@@ -149,16 +137,7 @@ constexpr BarsCase kBars[] = {
 };
 
 TEST(BarEffects, MatchTheBarsModelThroughTheTransition) {
-  for (const BarsCase& c : kBars) {
-    for (Size s : kSizes) {
-      for (int progress : kProgresses) {
-        const Extent e = frameExtent(s.w, s.h, progress);
-        const BarsModel model{s.w, s.h, c.xScale * e.x, c.yScale * e.y, c.hMode, c.vMode};
-        EXPECT_TRUE(revealsExactly(effectFrame(c.effect, s.w, s.h, progress), model))
-            << where(c.effect, s, progress);
-      }
-    }
-  }
+  expectBarsCases(kBars, kSizes, kProgresses);
 }
 
 TEST(BarEffects, BarsInFromRightFillEvenBarsThenOddBars) {
@@ -204,29 +183,11 @@ TEST(BarEffects, OddBarsStartAtHalfwayOnAnOddWidth) {
 }
 
 // The uneven shreds of this family: one direction each.
-struct ShredCase {
-  int effect, hMode, vMode;
-};
 constexpr ShredCase kShreds[] = {{65, 1, 0}, {66, 2, 0}, {67, 3, 0}, {68, 4, 0},
                                  {76, 0, 1}, {77, 0, 2}, {78, 0, 3}, {79, 0, 4}};
 
 TEST(ShredEffects, ReplayTheirStripsFromTheGenerator) {
-  // 600x480 has strips of 3 with no remainder, 641x479 a remainder of 2 both
-  // ways, 50x101 strips of 1.
-  const Size sizes[] = {{600, 480}, {641, 479}, {50, 101}};
-  for (const ShredCase& c : kShreds) {
-    for (Size s : sizes) {
-      for (int progress : {1, 10, 50, 90, 99}) {
-        const std::uint32_t seed = 0x9E3779B9u * std::uint32_t(c.effect + progress);
-        setRandomSeed(seed);
-        const Extent e = frameExtent(s.w, s.h, progress);
-        const ShredModel model(seed, s.w, s.h, e.x, e.y, c.hMode, c.vMode);
-        EXPECT_TRUE(revealsExactly(effectFrame(c.effect, s.w, s.h, progress), model))
-            << where(c.effect, s, progress);
-        EXPECT_EQ(randomSeed(), model.seedAfter) << where(c.effect, s, progress);
-      }
-    }
-  }
+  expectShredCases(kShreds);
 }
 
 TEST(ShredEffects, StripLengthsStayWithinTheirSpread) {

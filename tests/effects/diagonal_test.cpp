@@ -5,7 +5,6 @@
 #include <functional>
 #include <numbers>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "effects/geometry.h"
@@ -16,15 +15,6 @@ namespace reelcraft {
 namespace {
 
 using namespace testing;
-
-struct Size {
-  int w, h;
-};
-
-std::string where(int effect, Size s, int progress) {
-  return "effect " + std::to_string(effect) + " on " + std::to_string(s.w) + "x" +
-         std::to_string(s.h) + " at " + std::to_string(progress);
-}
 
 struct Triangle {
   Point a, b, c;
@@ -113,9 +103,9 @@ TEST(PolygonEffects, ShowThePictureThroughTheirTriangles) {
          return grid;
        }},
   };
-  const Size sizes[] = {{640, 480}, {101, 50}, {50, 101}, {16, 16}};
+  const FrameSize sizes[] = {{640, 480}, {101, 50}, {50, 101}, {16, 16}};
   for (const auto& [effect, triangles] : cases) {
-    for (Size s : sizes) {
+    for (FrameSize s : sizes) {
       for (int progress : {1, 25, 50, 75, 99}) {
         const Extent e = frameExtent(s.w, s.h, progress);
         const std::vector<Triangle> shape = triangles(s.w, s.h, e.x, e.y, progress);
@@ -200,7 +190,7 @@ constexpr PivotCase kPivots[] = {{120, false, false, false, false, +1},
 
 TEST(PivotEffects, SwingThePictureInAboutTheirPivot) {
   for (const PivotCase& c : kPivots) {
-    for (Size s : {Size{64, 48}, Size{47, 61}}) {
+    for (FrameSize s : {FrameSize{64, 48}, FrameSize{47, 61}}) {
       for (int progress : {1, 30, 70, 99}) {
         const Bitmap f = effectFrame(c.effect, s.w, s.h, progress);
         const double angle = c.sign * (100 - progress) * std::numbers::pi / 200;
@@ -325,7 +315,7 @@ std::vector<bool> shownSquares(const Bitmap& f, int side) {
 }
 
 TEST(RandomSquaresEffect, SquaresStayOnceShownAndTheGeneratorIsUntouched) {
-  for (Size s : {Size{101, 77}, Size{640, 480}}) {
+  for (FrameSize s : {FrameSize{101, 77}, FrameSize{640, 480}}) {
     const int side = 2 * (std::min(s.w, s.h) / 50 + 1);
     std::vector<bool> before(std::size_t(((s.w + side - 1) / side) * ((s.h + side - 1) / side)));
     for (int progress = 1; progress <= 99; ++progress) {

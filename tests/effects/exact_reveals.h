@@ -1,7 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "effect_fixture.h"
@@ -10,6 +14,15 @@
 // frame show the incoming picture in place. They are written from how the
 // bars and shreds are meant to look, not from the region builders' loops.
 namespace reelcraft::testing {
+
+struct FrameSize {
+  int w, h;
+};
+
+inline std::string where(int effect, FrameSize s, int progress) {
+  return "effect " + std::to_string(effect) + " on " + std::to_string(s.w) + "x" +
+         std::to_string(s.h) + " at " + std::to_string(progress);
+}
 
 // What a model expects at one pixel. kEither is for a pixel whose centre lies
 // exactly on a curved or slanted outline, where either answer is right.
@@ -126,5 +139,52 @@ struct ShredModel {
   std::size_t index(int x, int y) const { return std::size_t(y) * std::size_t(w) + std::size_t(x); }
   Shows operator()(int x, int y) const { return shows(mask[index(x, y)] != 0); }
 };
+
+// An effect that reveals barsRegion(xScale X, yScale Y, w, h, hMode, vMode).
+struct BarsCase {
+  int effect, xScale, yScale, hMode, vMode;
+};
+
+// Every case at every size and progress against the bars model.
+inline void expectBarsCases(std::span<const BarsCase> cases, std::span<const FrameSize> sizes,
+                            std::span<const int> progresses) {
+  for (const BarsCase& c : cases) {
+    for (FrameSize s : sizes) {
+      for (int progress : progresses) {
+        const Extent e = frameExtent(s.w, s.h, progress);
+        const BarsModel model{s.w, s.h, c.xScale * e.x, c.yScale * e.y, c.hMode, c.vMode};
+        EXPECT_TRUE(revealsExactly(effectFrame(c.effect, s.w, s.h, progress), model))
+            << where(c.effect, s, progress);
+      }
+    }
+  }
+}
+
+// An effect that reveals shredRegion(X, Y, w, h, hMode, vMode).
+struct ShredCase {
+  int effect, hMode, vMode;
+};
+
+// Every case against a replay of its draws from a known seed, which also
+// checks that the shared generator advanced by exactly one draw per strip.
+// 600x480 has strips of 3 with no remainder, 641x479 a remainder of 2 both
+// ways, 50x101 strips of 1. At 1 on 600x480 (X = 6, spread 60) most
+// horizontal strips work out at zero or below and show nothing.
+inline void expectShredCases(std::span<const ShredCase> cases) {
+  const FrameSize sizes[] = {{600, 480}, {641, 479}, {50, 101}};
+  for (const ShredCase& c : cases) {
+    for (FrameSize s : sizes) {
+      for (int progress : {1, 10, 50, 90, 99}) {
+        const std::uint32_t seed = 0x9E3779B9u * std::uint32_t(c.effect * 100 + progress);
+        setRandomSeed(seed);
+        const Extent e = frameExtent(s.w, s.h, progress);
+        const ShredModel model(seed, s.w, s.h, e.x, e.y, c.hMode, c.vMode);
+        EXPECT_TRUE(revealsExactly(effectFrame(c.effect, s.w, s.h, progress), model))
+            << where(c.effect, s, progress);
+        EXPECT_EQ(randomSeed(), model.seedAfter) << where(c.effect, s, progress);
+      }
+    }
+  }
+}
 
 }  // namespace reelcraft::testing
