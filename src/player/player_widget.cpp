@@ -5,9 +5,10 @@
 #include <QPainter>
 #include <QRegion>
 #include <QTimer>
-#include <cstring>
 #include <exception>
 #include <utility>
+
+#include "media/bitmap_image.h"
 
 namespace reelcraft {
 
@@ -21,27 +22,14 @@ QColor toQColor(Pixel color) {
   return QColor::fromRgb(0xFF000000u | color);
 }
 
-BitmapView viewOf(QImage& image) {
-  return {reinterpret_cast<Pixel*>(image.bits()), image.bytesPerLine() / 4, image.width(),
-          image.height()};
-}
-
 }  // namespace
 
 Bitmap bitmapFromImage(const QImage& image, Pixel background) {
-  if (image.isNull()) return Bitmap();
-  QImage rgb;
-  if (image.hasAlphaChannel()) {
-    rgb = QImage(image.size(), QImage::Format_RGB32);
-    rgb.fill(toQColor(background));
-    QPainter(&rgb).drawImage(0, 0, image);
-  } else {
-    rgb = image.convertToFormat(QImage::Format_RGB32);
-  }
-  Bitmap bitmap(rgb.width(), rgb.height());
-  for (int y = 0; y < rgb.height(); ++y)
-    std::memcpy(bitmap.row(y), rgb.constScanLine(y), std::size_t(rgb.width()) * sizeof(Pixel));
-  return bitmap;
+  if (!image.hasAlphaChannel()) return toBitmap(image);
+  QImage opaque(image.size(), QImage::Format_RGB32);
+  opaque.fill(toQColor(background));
+  QPainter(&opaque).drawImage(0, 0, image);
+  return toBitmap(opaque);
 }
 
 QImage imageOf(const ConstBitmapView& view) {
@@ -104,7 +92,7 @@ void PlayerWidget::paintEvent(QPaintEvent* event) {
   const Rect client = clientRect();
   for (const QRect& r : rest) {
     QImage part(r.size(), QImage::Format_RGB32);
-    drawBackground(viewOf(part), {r.x(), r.y()}, background, client);
+    drawBackground(bitmapView(part), {r.x(), r.y()}, background, client);
     painter.drawImage(r.topLeft(), part);
   }
 }

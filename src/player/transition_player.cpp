@@ -4,8 +4,10 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <climits>
+#include <cstring>
 #include <utility>
 
 #include "effects/arith.h"
@@ -47,6 +49,13 @@ void applyPriority(std::thread& thread, ThreadPriority priority) {
   if (priority != ThreadPriority::Idle) return;
   sched_param param{};
   pthread_setschedparam(thread.native_handle(), SCHED_IDLE, &param);
+}
+
+// One frame's bitmaps all have the same size and no padding: a single copy
+// lets the library stream it past the cache, which row by row it would not.
+void copyWhole(const Bitmap& from, Bitmap& to) {
+  assert(from.width() == to.width() && from.height() == to.height());
+  std::memcpy(to.data(), from.data(), std::size_t(from.width()) * from.height() * sizeof(Pixel));
 }
 
 std::int64_t wholeMilliseconds(PlayerHost::Clock::duration d) {
@@ -385,11 +394,11 @@ void TransitionPlayer::updateDisplay() {
   const ConstBitmapView picture = pictureBitmap_.view();
   // Every frame starts from the outgoing picture: an effect never sees its
   // own previous frame.
-  copyRect(screen, oldBitmap_.view(), {0, 0, w, h}, {0, 0});
+  copyWhole(oldBitmap_, screenBitmap_);
   raise(events.onBeforeNewFrame, screen);
   const int progress = progress_;
   if (progress == 100) {
-    copyRect(screen, picture, {0, 0, w, h}, {0, 0});
+    copyWhole(pictureBitmap_, screenBitmap_);
   } else if (progress > 0) {
     const int style = style_;
     if (style == kCustomStyle) {
