@@ -1,6 +1,8 @@
 #include "effects/pixel_effects.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -38,14 +40,64 @@ void pixelate(const BitmapView& screen, const ConstBitmapView& picture, int w, i
   stretchWithin(screen, from, to);
 }
 
+namespace {
+
+// n steps of the effects' generator at once: as each step is linear, n of
+// them take a seed s to s * multiplier + increment (mod 2^32).
+struct Jump {
+  std::uint32_t multiplier;
+  std::uint32_t increment;
+};
+Jump jump(int n) {
+  RandomSequence fromZero{0}, fromOne{1};
+  for (int i = 0; i < n; ++i) {
+    fromZero.next(1);
+    fromOne.next(1);
+  }
+  return {fromOne.seed - fromZero.seed, fromZero.seed};
+}
+
+// The dissolve's decision per pixel: a draw Random(100) is below the
+// progress exactly when the seed after the step is below
+// ceil(progress 2^32 / 100), a compare that eight lanes, each eight steps
+// apart, make at once. `seed` is the sequence's seed before the row's first
+// draw. The row kernels stay out of line, where the compiler vectorizes
+// them on their own.
+constexpr int kLanes = 8;
+
+[[gnu::noinline]] void dissolveRow(Pixel* __restrict out, const Pixel* __restrict in, int w,
+                                   std::uint32_t seed, Jump laneStep, std::uint32_t below) {
+  std::uint32_t lane[kLanes];
+  RandomSequence first{seed};
+  for (std::uint32_t& s : lane) {
+    first.next(1);
+    s = first.seed;
+  }
+  int x = 0;
+  for (; x + kLanes <= w; x += kLanes) {
+    Pixel take[kLanes];  // all ones where the picture shows, else zero
+    for (int i = 0; i < kLanes; ++i) {
+      take[i] = Pixel(0) - Pixel(lane[i] < below);
+      lane[i] = lane[i] * laneStep.multiplier + laneStep.increment;
+    }
+    for (int i = 0; i < kLanes; ++i) out[x + i] = (in[x + i] & take[i]) | (out[x + i] & ~take[i]);
+  }
+  for (int i = 0; x + i < w; ++i) out[x + i] = lane[i] < below ? in[x + i] : out[x + i];
+}
+
+}  // namespace
+
 void dissolve(const BitmapView& screen, const ConstBitmapView& picture, int w, int h, int /*x*/,
               int /*y*/, int progress) {
-  RandomSequence draws{pictureSeed(picture)};
-  // One draw per pixel: rows from the bottom up, each left to right.
+  // One draw per pixel, rows from the bottom up, each left to right; the
+  // pixel shows the picture when the draw is below the progress.
+  assert(progress >= 0 && progress < 100);
+  const auto below = std::uint32_t(((std::uint64_t(progress) << 32) + 99) / 100);
+  const Jump laneStep = jump(kLanes), rowStep = jump(w);
+  std::uint32_t seed = pictureSeed(picture);
   for (int y = h - 1; y >= 0; --y) {
-    Pixel* out = screen.row(y);
-    const Pixel* in = picture.row(y);
-    for (int x = 0; x < w; ++x) out[x] = draws.next(100) < progress ? in[x] : out[x];
+    dissolveRow(screen.row(y), picture.row(y), w, seed, laneStep, below);
+    seed = seed * rowStep.multiplier + rowStep.increment;
   }
 }
 
@@ -72,6 +124,34 @@ void randomColumns(const BitmapView& screen, const ConstBitmapView& picture, int
   }
 }
 
+namespace {
+
+// One stage of the channel mix: the channels under `kept` stay, those under
+// `copied` become the picture's, and the one at `shift` moves weight / 256
+// of the way: s + floor(weight (p - s) / 256), which is
+// (s (256 - weight) + p weight) div 256 in unsigned arithmetic.
+struct ChannelMix {
+  Pixel kept;
+  Pixel copied;
+  int shift;
+  Pixel weight;
+
+  Pixel operator()(Pixel s, Pixel p) const {
+    const Pixel sc = (s >> shift) & 0xFF, pc = (p >> shift) & 0xFF;
+    return (s & kept) | (p & copied) | ((sc * (256 - weight) + pc * weight) >> 8) << shift;
+  }
+};
+
+[[gnu::noinline]] void mixRow(Pixel* __restrict out, const Pixel* __restrict in, int w,
+                              const ChannelMix mix) {
+  int x = 0;
+  for (; x + kLanes <= w; x += kLanes)
+    for (int i = 0; i < kLanes; ++i) out[x + i] = mix(out[x + i], in[x + i]);
+  for (; x < w; ++x) out[x] = mix(out[x], in[x]);
+}
+
+}  // namespace
+
 void channelMix(const BitmapView& screen, const ConstBitmapView& picture, int w, int h, int /*x*/,
                 int /*y*/, int progress) {
   // The order of the channels (0 blue, 1 green, 2 red): the first at random,
@@ -93,18 +173,8 @@ void channelMix(const BitmapView& screen, const ConstBitmapView& picture, int w,
   const Pixel blended = Pixel(0xFF) << shift;
   const Pixel kept = ~(copied | blended);
 
-  // s' = s + floor(a * (p - s) / 256) on the blended channel; the arithmetic
-  // shift is the floor division.
-  for (int y = 0; y < h; ++y) {
-    Pixel* out = screen.row(y);
-    const Pixel* in = picture.row(y);
-    for (int x = 0; x < w; ++x) {
-      const int s = int((out[x] >> shift) & 0xFF);
-      const int p = int((in[x] >> shift) & 0xFF);
-      const Pixel mixed = Pixel(s + ((a * (p - s)) >> 8)) << shift;
-      out[x] = (out[x] & kept) | (in[x] & copied) | mixed;
-    }
-  }
+  const ChannelMix mix{kept, copied, shift, Pixel(a)};
+  for (int y = 0; y < h; ++y) mixRow(screen.row(y), picture.row(y), w, mix);
 }
 
 }  // namespace reelcraft

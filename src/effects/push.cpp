@@ -192,9 +192,7 @@ void circularShred(const BitmapView& screen, const ConstBitmapView& picture, int
                    int /*x*/, int /*y*/, int progress) {
   const int s = std::min(w, h) / 10 + 1;
   const int r = mulDiv(3 * s, progress, 200);
-  revealCellShapes(screen, picture, s, [r](int cx, int cy) {
-    return Region::ellipse({cx - r, cy - r, cx + r, cy + r});
-  });
+  revealCellShapes(screen, picture, s, Region::ellipse({-r, -r, r, r}));
 }
 
 }  // namespace

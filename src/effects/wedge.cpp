@@ -120,9 +120,7 @@ void diamondShred(const BitmapView& screen, const ConstBitmapView& picture, int 
                   int /*y*/, int progress) {
   const int c = std::min(w, h) / 10 + 1;
   const int b = mulDiv(c, progress, 50);
-  revealCellShapes(screen, picture, c, [b](int x, int y) {
-    return diamond({x, y}, {x - b, y - b, x + b, y + b});
-  });
+  revealCellShapes(screen, picture, c, diamond({0, 0}, {-b, -b, b, b}));
 }
 
 void diamondOut(const BitmapView& screen, const ConstBitmapView& picture, int w, int h, int x,
