@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <numeric>
+#include <stdexcept>
 
 #include "player/transition_player.h"
 #include "player_fixture.h"
@@ -256,6 +257,28 @@ TEST_F(TimedPlayer, AStaleEndReportLeavesTheNextTransitionAlone) {
   EXPECT_EQ(log.progressOf("progress").back(), 100);
   EXPECT_EQ(log.count("complete"), 1);
   EXPECT_EQ(log.count("stop"), 1);
+}
+
+// A frame that fails ends the transition as stopped, never as completed, and
+// the failure reaches whoever ends it: the host's thread for a worker, the
+// caller of execute() inline (which then raises no onStop at all).
+TEST_F(TimedPlayer, AFailedFrameIsNoSuccess) {
+  player.events.onAfterNewFrame = [](TransitionPlayer& p, const ConstBitmapView&,
+                                     const BitmapView&) {
+    if (p.progress() == 8) throw std::runtime_error("frame failed");
+  };
+  player.execute();
+  EXPECT_THROW(runToTheEnd(), std::runtime_error);
+  EXPECT_FALSE(player.busy());
+  EXPECT_FALSE(player.hasWorker());
+  EXPECT_EQ(log.count("complete"), 0);
+  EXPECT_EQ(log.count("stop"), 1);
+
+  log.clear();
+  player.setThreaded(false);
+  EXPECT_THROW(player.execute(), std::runtime_error);
+  EXPECT_FALSE(player.busy());
+  EXPECT_EQ(log.count("stop"), 0);
 }
 
 TEST_F(TimedPlayer, DestroyedDuringAThreadedTransition) {

@@ -170,6 +170,27 @@ TEST_F(PlayerWidgetTest, ThreadedTransitionShowsEveryFrameAndEndsOnTheGuiThread)
   EXPECT_EQ(pixelAt(grabbed(), 10, 10), kIncoming);
 }
 
+// Inline, the transition runs inside execute() while the widget serves the
+// GUI thread's events between frames; a stop() among them ends it.
+TEST_F(PlayerWidgetTest, InlineTransitionServesEventsBetweenFrames) {
+  widget.show();
+  TransitionPlayer& player = widget.player();
+  player.setThreaded(false);
+  player.setDelay(1);
+  widget.setPicture(solid(80, 60, kIncoming));
+  EventLog log;
+  log.attach(player);
+  player.events.onProgress = [&](TransitionPlayer& p) {
+    log.add("progress", p.progress());
+    if (p.progress() == 20) QTimer::singleShot(0, &widget, [&] { player.stop(); });
+  };
+  player.execute();
+  EXPECT_FALSE(player.busy());
+  EXPECT_EQ(log.progressOf("progress"), (std::vector<int>{4, 8, 12, 16, 20}));
+  EXPECT_EQ(log.count("complete"), 0);
+  EXPECT_EQ(log.names().back(), "stop");
+}
+
 // The GUI thread handles no events here, so the worker's first repaint
 // request stays unanswered: stop() must not wait for it.
 TEST_F(PlayerWidgetTest, StopWhileTheWorkerWaitsForTheGuiThread) {
