@@ -89,7 +89,9 @@ TEST(CrissCrossEffects, BottomLeftTopRightShowsOnlyCrossingsBeforeAQuarter) {
       } else if (progress > 26) {
         EXPECT_GT(outsideCrossings, 0) << s.w << "x" << s.h << " at " << progress;
       }
-      if (progress >= 10) EXPECT_GT(shown, 0) << s.w << "x" << s.h << " at " << progress;
+      if (progress >= 10) {
+        EXPECT_GT(shown, 0) << s.w << "x" << s.h << " at " << progress;
+      }
     }
   }
 }

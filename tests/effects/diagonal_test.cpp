@@ -212,7 +212,9 @@ TEST(PivotEffects, SwingThePictureInAboutTheirPivot) {
           }
         }
         EXPECT_EQ(misplaced, 0) << where(c.effect, s, progress);
-        if (progress == 99) EXPECT_GT(shown, s.w * s.h * 9 / 10) << where(c.effect, s, progress);
+        if (progress == 99) {
+          EXPECT_GT(shown, s.w * s.h * 9 / 10) << where(c.effect, s, progress);
+        }
       }
     }
   }
@@ -358,7 +360,9 @@ TEST(RandomSquaresEffect, NoSquareChosenLeavesTheFrameAlone) {
   const int draw = RandomSequence{pictureSeed(picture.view())}.next(100);
   ASSERT_GE(draw, 1) << "pick another size: this one shows from the start";
   EXPECT_TRUE(effectFrame(128, 2, 2, draw) == taggedBitmap(2, 2, kOutgoingTag));
-  if (draw < 99) EXPECT_TRUE(effectFrame(128, 2, 2, draw + 1) == picture);
+  if (draw < 99) {
+    EXPECT_TRUE(effectFrame(128, 2, 2, draw + 1) == picture);
+  }
 }
 
 }  // namespace
