@@ -55,6 +55,7 @@ void applyPriority(std::thread& thread, ThreadPriority priority) {
 // lets the library stream it past the cache, which row by row it would not.
 void copyWhole(const Bitmap& from, Bitmap& to) {
   assert(from.width() == to.width() && from.height() == to.height());
+  if (from.empty()) return;
   std::memcpy(to.data(), from.data(), std::size_t(from.width()) * from.height() * sizeof(Pixel));
 }
 
@@ -389,25 +390,23 @@ void TransitionPlayer::setProgress(int progress) {
 
 void TransitionPlayer::updateDisplay() {
   std::lock_guard lock(lock_);
-  const int w = pictureRect_.width(), h = pictureRect_.height();
-  const BitmapView screen = screenBitmap_.view();
-  const ConstBitmapView picture = pictureBitmap_.view();
   // Every frame starts from the outgoing picture: an effect never sees its
   // own previous frame.
   copyWhole(oldBitmap_, screenBitmap_);
-  raise(events.onBeforeNewFrame, screen);
+  raise(events.onBeforeNewFrame, screenBitmap_.view());
+  if (!busy_) return;  // the handler ended the transition, and its pictures are gone
   const int progress = progress_;
   if (progress == 100) {
     copyWhole(pictureBitmap_, screenBitmap_);
   } else if (progress > 0) {
     const int style = style_;
     if (style == kCustomStyle) {
-      raise(events.onCustomDraw, screen);
-    } else if (w > 0 && h > 0) {
-      drawEffect(style, screen, picture, progress);
+      raise(events.onCustomDraw, screenBitmap_.view());
+    } else if (!screenBitmap_.empty()) {
+      drawEffect(style, screenBitmap_.view(), pictureBitmap_.view(), progress);
     }
   }
-  raise(events.onAfterNewFrame, screen);
+  raise(events.onAfterNewFrame, screenBitmap_.view());
 }
 
 // Shows the frame just composed before the next one is started. The worker

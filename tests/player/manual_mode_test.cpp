@@ -161,6 +161,24 @@ TEST_F(ManualPlayer, StyleChangeRecomposesTheCurrentFrame) {
   EXPECT_EQ(player.shownFrame(), expected);
 }
 
+// A handler that ends the transition mid-frame frees the pictures the frame
+// was being composed from; the rest of the frame must not touch them, whatever
+// the effect.
+TEST_F(ManualPlayer, StopInsideAFrameEvent) {
+  for (int style = 0; style <= kEffectCount; ++style) {
+    for (const int progress : {50, 100}) {
+      start(40, 30, style);
+      player.events.onBeforeNewFrame = [](TransitionPlayer& p, const ConstBitmapView&,
+                                          const BitmapView&) { p.stop(); };
+      player.setProgress(progress);
+      EXPECT_FALSE(player.busy());
+      EXPECT_EQ(log.count("stop"), 1);
+      EXPECT_EQ(player.shownFrame(), Bitmap(40, 30, kOutgoing)) << "style " << style;
+      log.clear();
+    }
+  }
+}
+
 // "Reveal from left" (5) shows the picture's first X columns and "Reveal from
 // top" (22) its first Y rows, so a frame shows the extents the player passed.
 struct ExtentCase {
