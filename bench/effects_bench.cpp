@@ -87,13 +87,20 @@ const std::set<int>& pixelWorkers() {
   return s;
 }
 
-// Collects every run's time per iteration, keyed by its name.
+// Collects each benchmark's best CPU time per iteration over its
+// repetitions, keyed by its name. CPU time and the best of several runs keep
+// out most of what other work on the machine adds.
 class TableReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) {
+      if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+      const std::string& name = r.run_name.function_name;
+      const double t = r.GetAdjustedCPUTime();
+      const auto it = times.find(name);
+      if (it == times.end() || t < it->second) times[name] = t;
+    }
   }
   std::map<std::string, double> times;
 };
@@ -136,7 +143,8 @@ int main(int argc, char** argv) {
   using namespace reelcraft;
   for (const Size& s : kSizes) {
     benchmark::RegisterBenchmark(("copy/" + sizeName(s)).c_str(), wholeFrameCopy, s)
-        ->MinTime(0.1);
+        ->MinTime(0.1)
+        ->Repetitions(3);
     for (const Effect& e : effects()) {
       if (!e.proc) continue;
       for (int p : kProgresses)
@@ -144,7 +152,8 @@ int main(int argc, char** argv) {
             ("effect/" + std::to_string(e.number) + "/" + sizeName(s) + "/" + std::to_string(p))
                 .c_str(),
             effectFrame, s, e.number, p)
-            ->MinTime(0.05);
+            ->MinTime(0.05)
+            ->Repetitions(3);
     }
   }
   benchmark::Initialize(&argc, argv);

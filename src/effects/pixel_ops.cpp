@@ -10,18 +10,39 @@ namespace reelcraft {
 
 namespace {
 
-// Adds `offset` to blue, green and red, each clamped to 0..255.
-Pixel shade(Pixel p, int offset) {
-  const auto channel = [&](int shift) {
-    const int v = std::clamp(int((p >> shift) & 0xFF) + offset, 0, 255);
-    return Pixel(v) << shift;
-  };
-  return (p & 0xFF000000u) | channel(16) | channel(8) | channel(0);
+// The pixel kernels work on the bytes of a row, four per pixel, so that the
+// compiler can vectorise them; the fourth byte of every pixel (the unused one)
+// gets an offset or a weight of 0 and so stays as it is.
+
+// b' = clamp(b + offset[i]) for every byte i.
+[[gnu::noinline]] void shadeBytes(std::uint8_t* __restrict bytes,
+                                  const std::int16_t* __restrict offset, int count) {
+  for (int i = 0; i < count; ++i) bytes[i] = std::uint8_t(std::clamp(bytes[i] + offset[i], 0, 255));
 }
 
-void shadeRow(Pixel* row, int offset, int width) {
-  for (int x = 0; x < width; ++x) row[x] = shade(row[x], offset);
+// b' = clamp(b + offset) for blue, green and red.
+[[gnu::noinline]] void shadeBytes(std::uint8_t* __restrict bytes, int offset, int count) {
+  for (int i = 0; i < count; ++i) {
+    const int o = (i & 3) == 3 ? 0 : offset;
+    bytes[i] = std::uint8_t(std::clamp(bytes[i] + o, 0, 255));
+  }
 }
+
+// d' = d + floor((s - d) * a / 256) for blue, green and red, computed as
+// (d * (256 - a) + s * a) / 256: both terms are positive and their sum stays
+// below 65536, so the sums fit 16-bit lanes and the shift is the floor.
+[[gnu::noinline]] void blendBytes(std::uint8_t* __restrict dest,
+                                  const std::uint8_t* __restrict source, int a, int count) {
+  for (int i = 0; i < count; ++i) {
+    const std::uint16_t weight = (i & 3) == 3 ? 0 : std::uint16_t(a);
+    const std::uint16_t sum = std::uint16_t(std::uint16_t(dest[i] * std::uint16_t(256 - weight)) +
+                                            std::uint16_t(source[i] * weight));
+    dest[i] = std::uint8_t(sum >> 8);
+  }
+}
+
+std::uint8_t* bytesOf(Pixel* p) { return reinterpret_cast<std::uint8_t*>(p); }
+const std::uint8_t* bytesOf(const Pixel* p) { return reinterpret_cast<const std::uint8_t*>(p); }
 
 }  // namespace
 
@@ -29,22 +50,23 @@ void applyHReflect(const BitmapView& bitmap, std::uint8_t depth, int left, int w
   if (width < 2 || depth == 0) return;
   const int d = depth;
   const int half = width / 2;
-  std::vector<int> ramp(std::size_t(width), 0);
+  // The ramp, one offset per byte of the strip's pixels.
+  std::vector<std::int16_t> ramp(std::size_t(width) * 4, 0);
+  const auto set = [&ramp](int column, int offset) {
+    for (int c = 0; c < 3; ++c) ramp[std::size_t(column) * 4 + c] = std::int16_t(offset);
+  };
   if (d > half) {
     const int s = d / half;
-    for (int j = 0; j < width; ++j) ramp[std::size_t(j)] = -d + (j <= half ? j : 2 * half - j) * s;
+    for (int j = 0; j < width; ++j) set(j, -d + (j <= half ? j : 2 * half - j) * s);
   } else {
     const int s = half / d;
     int v = -d;
     for (int i = 1; i <= width; ++i) {
-      ramp[std::size_t(i - 1)] = v;
+      set(i - 1, v);
       if (i % s == 0) v += i < half ? 1 : -1;
     }
   }
-  for (int y = 0; y < bitmap.height; ++y) {
-    Pixel* row = bitmap.row(y) + left;
-    for (int j = 0; j < width; ++j) row[j] = shade(row[j], ramp[std::size_t(j)]);
-  }
+  for (int y = 0; y < bitmap.height; ++y) shadeBytes(bytesOf(bitmap.row(y) + left), ramp.data(), width * 4);
 }
 
 void applyVReflect(const BitmapView& bitmap, std::uint8_t depth, int top, int height) {
@@ -55,7 +77,7 @@ void applyVReflect(const BitmapView& bitmap, std::uint8_t depth, int top, int he
   const int s = d > half ? d / half : 1;
   int v = -d;
   for (int i = 1; i <= height; ++i) {
-    shadeRow(bitmap.row(top + height - i), v, bitmap.width);
+    shadeBytes(bytesOf(bitmap.row(top + height - i)), v, bitmap.width * 4);
     if (i % every == 0) v += i < half ? s : -s;
   }
 }
@@ -63,18 +85,34 @@ void applyVReflect(const BitmapView& bitmap, std::uint8_t depth, int top, int he
 void mergeTransparent(const BitmapView& dest, const ConstBitmapView& source, int percent,
                       const Rect& area) {
   const int a = mulDiv(256, percent, 100);
-  // d' = d + floor((s - d) * a / 256) for blue, green and red; the arithmetic
-  // shift is the floor division.
-  for (int y = area.top; y < area.bottom; ++y) {
-    std::uint8_t* d = reinterpret_cast<std::uint8_t*>(dest.row(y) + area.left);
-    const std::uint8_t* s = reinterpret_cast<const std::uint8_t*>(source.row(y) + area.left);
-    const int bytes = area.width() * 4;
-    for (int i = 0; i < bytes; ++i) {
-      if ((i & 3) == 3) continue;
-      d[i] = std::uint8_t(d[i] + (((int(s[i]) - int(d[i])) * a) >> 8));
-    }
-  }
+  for (int y = area.top; y < area.bottom; ++y)
+    blendBytes(bytesOf(dest.row(y) + area.left), bytesOf(source.row(y) + area.left), a,
+               area.width() * 4);
 }
+
+namespace {
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// The columns x (within [first, last]) for which low <= start + x * slope < high.
+void narrowTo(std::int64_t start, std::int64_t slope, std::int64_t low, std::int64_t high,
+              std::int64_t& first, std::int64_t& last) {
+  if (slope == 0) {
+    if (start < low || start >= high) last = first - 1;
+    return;
+  }
+  // x >= (low - start) / slope and x <= (high - 1 - start) / slope, the two
+  // bounds swapping when the slope is negative.
+  std::int64_t lo = slope > 0 ? -floorDiv(start - low, slope) : -floorDiv(start - high + 1, slope);
+  std::int64_t hi = slope > 0 ? floorDiv(high - 1 - start, slope) : floorDiv(low - start, slope);
+  first = std::max(first, lo);
+  last = std::min(last, hi);
+}
+
+}  // namespace
 
 void mergeRotate(const BitmapView& dest, const ConstBitmapView& source, int cx, int cy,
                  long double angle) {
@@ -82,18 +120,26 @@ void mergeRotate(const BitmapView& dest, const ConstBitmapView& source, int cx, 
   const std::int32_t sn = std::int32_t(std::sin(-angle) * 65536.0L);
   const std::int32_t cs = std::int32_t(std::cos(-angle) * 65536.0L);
   const int w = source.width, h = source.height;
+  // Source pixel (sx, sy) of dest (x, y), with u = x + 1 - cx, v = h - y - cy:
+  //   sx = cx + ((u cs - v sn) >> 16),  sy = cy + ((u sn + v cs) >> 16)
+  // Both sums grow by a constant per column, so each row's columns that land
+  // inside the source form one run, found up front; the loop has no tests.
+  const std::int64_t lowX = -std::int64_t(cx) * 65536, highX = std::int64_t(w - cx) * 65536;
+  const std::int64_t lowY = -std::int64_t(cy) * 65536, highY = std::int64_t(h - cy) * 65536;
   for (int y = 0; y < dest.height; ++y) {
-    Pixel* out = dest.row(y);
     const std::int32_t v = h - y - cy;
-    // u = x + 1 - cx grows by one per column, so both sums grow by a constant.
-    std::int32_t u = 1 - cx;
-    std::int32_t rx = u * cs - v * sn;
-    std::int32_t ry = u * sn + v * cs;
-    for (int x = 0; x < dest.width; ++x, rx += cs, ry += sn) {
-      const int sx = cx + (rx >> 16);
-      const int sy = cy + (ry >> 16);
-      if (sx >= 0 && sx < w && sy >= 0 && sy < h) out[x] = source.row(h - 1 - sy)[sx];
-    }
+    const std::int32_t u = 1 - cx;
+    const std::int32_t rx0 = u * cs - v * sn;
+    const std::int32_t ry0 = u * sn + v * cs;
+    std::int64_t first = 0, last = dest.width - 1;
+    narrowTo(rx0, cs, lowX, highX, first, last);
+    narrowTo(ry0, sn, lowY, highY, first, last);
+    if (first > last) continue;
+    Pixel* out = dest.row(y);
+    std::int32_t rx = rx0 + std::int32_t(first) * cs;
+    std::int32_t ry = ry0 + std::int32_t(first) * sn;
+    for (std::int64_t x = first; x <= last; ++x, rx += cs, ry += sn)
+      out[x] = source.row(h - 1 - (cy + (ry >> 16)))[cx + (rx >> 16)];
   }
 }
 
