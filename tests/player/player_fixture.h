@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -190,5 +191,16 @@ class Watchdog {
   Signal done_;
   std::thread thread_;
 };
+
+// Starts a threaded transition and waits until its worker has composed a
+// frame. Unless the host's thread serves the worker, it then waits for its
+// repaint. Takes over onAfterNewFrame.
+inline bool executeUntilComposed(TransitionPlayer& player) {
+  const auto composed = std::make_shared<Signal>();
+  player.events.onAfterNewFrame = [composed](TransitionPlayer&, const ConstBitmapView&,
+                                             const BitmapView&) { composed->set(); };
+  player.execute();
+  return composed->waitFor();
+}
 
 }  // namespace reelcraft::testing

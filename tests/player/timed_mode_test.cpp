@@ -11,6 +11,7 @@ namespace reelcraft {
 namespace {
 
 using testing::EventLog;
+using testing::executeUntilComposed;
 using testing::FakeHost;
 using testing::Signal;
 using testing::Watchdog;
@@ -172,11 +173,7 @@ TEST_F(TimedPlayer, StopFromTheHostsEventsEndsAnInlineTransition) {
 // The worker waits for the host's thread to repaint; here that thread never
 // gets round to it, and stop() must still end the worker at once.
 TEST_F(TimedPlayer, StopWhileTheWorkerWaitsForARepaint) {
-  Signal composed;
-  player.events.onAfterNewFrame = [&](TransitionPlayer&, const ConstBitmapView&,
-                                      const BitmapView&) { composed.set(); };
-  player.execute();
-  ASSERT_TRUE(composed.waitFor());
+  ASSERT_TRUE(executeUntilComposed(player));
   player.stop();
   EXPECT_FALSE(player.busy());
   EXPECT_FALSE(player.hasWorker());
@@ -244,11 +241,7 @@ TEST_F(TimedPlayer, ManualAndTimedModeTakeTurns) {
 // The end report of a stopped worker arrives after the next transition has
 // started; it must not end that one.
 TEST_F(TimedPlayer, AStaleEndReportLeavesTheNextTransitionAlone) {
-  Signal composed;
-  player.events.onAfterNewFrame = [&](TransitionPlayer&, const ConstBitmapView&,
-                                      const BitmapView&) { composed.set(); };
-  player.execute();
-  ASSERT_TRUE(composed.waitFor());
+  ASSERT_TRUE(executeUntilComposed(player));
   player.stop();
   log.clear();
   player.events.onAfterNewFrame = nullptr;
@@ -285,13 +278,9 @@ TEST_F(TimedPlayer, DestroyedDuringAThreadedTransition) {
   auto doomed = std::make_unique<TransitionPlayer>(&host);
   EventLog doomedLog;
   doomedLog.attach(*doomed);
-  Signal composed;
-  doomed->events.onAfterNewFrame = [&](TransitionPlayer&, const ConstBitmapView&,
-                                       const BitmapView&) { composed.set(); };
   doomed->setDelay(0);
   doomed->setPicture(Bitmap(30, 20, kIncoming));
-  doomed->execute();
-  ASSERT_TRUE(composed.waitFor());
+  ASSERT_TRUE(executeUntilComposed(*doomed));
   doomed.reset();
   host.runPending();                      // what it posted finds it gone
   EXPECT_EQ(doomedLog.count("stop"), 0);  // no events from a player being destroyed

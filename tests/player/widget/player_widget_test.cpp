@@ -15,7 +15,7 @@ namespace reelcraft {
 namespace {
 
 using testing::EventLog;
-using testing::Signal;
+using testing::executeUntilComposed;
 using testing::Watchdog;
 
 // One application for the whole program, on the offscreen platform.
@@ -68,8 +68,16 @@ bool runUntilStopped(TransitionPlayer& player) {
 class PlayerWidgetTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    widget.resize(200, 100);
     widget.player().setColor(kColor);
     widget.player().setFrameColor(kFrameColor);
+  }
+  // Runs a manual transition to its end: the frame shows the picture.
+  void showAtTheEnd(const QImage& picture) {
+    widget.player().setManual(true);
+    widget.setPicture(picture);
+    widget.player().execute();
+    widget.player().setProgress(100);
   }
   QImage grabbed() { return widget.grab().toImage(); }
 
@@ -78,16 +86,11 @@ class PlayerWidgetTest : public ::testing::Test {
 };
 
 TEST_F(PlayerWidgetTest, PaintsFrameBorderAndBackground) {
-  widget.resize(200, 100);
-  TransitionPlayer& player = widget.player();
-  player.setManual(true);
-  player.setCenter(true);
-  player.setFrameWidth(5);
-  player.setBgMode(BackgroundMode::None);
-  widget.setPicture(solid(40, 20, kIncoming));
-  player.execute();
-  player.setProgress(100);
-  EXPECT_EQ(player.displayRect(), (Rect{80, 40, 120, 60}));
+  widget.player().setCenter(true);
+  widget.player().setFrameWidth(5);
+  widget.player().setBgMode(BackgroundMode::None);
+  showAtTheEnd(solid(40, 20, kIncoming));
+  EXPECT_EQ(widget.player().displayRect(), (Rect{80, 40, 120, 60}));
   const QImage shown = grabbed();
   EXPECT_EQ(pixelAt(shown, 80, 40), kIncoming);
   EXPECT_EQ(pixelAt(shown, 119, 59), kIncoming);
@@ -98,13 +101,9 @@ TEST_F(PlayerWidgetTest, PaintsFrameBorderAndBackground) {
 }
 
 TEST_F(PlayerWidgetTest, StretchedFrameInsideTheBorder) {
-  widget.resize(200, 100);
-  widget.player().setManual(true);
   widget.player().setStretch(true);
   widget.player().setFrameWidth(5);
-  widget.setPicture(solid(30, 30, kIncoming));
-  widget.player().execute();
-  widget.player().setProgress(100);
+  showAtTheEnd(solid(30, 30, kIncoming));
   EXPECT_EQ(widget.player().displayRect(), (Rect{5, 5, 195, 95}));
   const QImage shown = grabbed();
   EXPECT_EQ(pixelAt(shown, 5, 5), kIncoming);
@@ -114,7 +113,6 @@ TEST_F(PlayerWidgetTest, StretchedFrameInsideTheBorder) {
 }
 
 TEST_F(PlayerWidgetTest, WithoutAFrameTheBackgroundFillsTheClient) {
-  widget.resize(200, 100);
   widget.player().setBgMode(BackgroundMode::Centered);
   widget.setBgPicture(solid(50, 40, kIncoming));
   const QImage shown = grabbed();
@@ -197,11 +195,7 @@ TEST_F(PlayerWidgetTest, StopWhileTheWorkerWaitsForTheGuiThread) {
   widget.show();
   TransitionPlayer& player = widget.player();
   widget.setPicture(solid(80, 60, kIncoming));
-  Signal composed;
-  player.events.onAfterNewFrame = [&](TransitionPlayer&, const ConstBitmapView&,
-                                      const BitmapView&) { composed.set(); };
-  player.execute();
-  ASSERT_TRUE(composed.waitFor());
+  ASSERT_TRUE(executeUntilComposed(player));
   player.stop();
   EXPECT_FALSE(player.busy());
   EXPECT_FALSE(player.hasWorker());
@@ -216,14 +210,11 @@ TEST(PlayerWidgetLifetime, DestroyedDuringATransition) {
     widget->show();
     widget->player().setDelay(1);
     widget->setPicture(solid(80, 60, kIncoming));
-    Signal composed;
-    widget->player().events.onAfterNewFrame = [&](TransitionPlayer&, const ConstBitmapView&,
-                                                  const BitmapView&) { composed.set(); };
-    widget->player().execute();
     if (serveGui) {
+      widget->player().execute();
       ASSERT_TRUE(QTest::qWaitFor([&] { return widget->player().progress() >= 20; }, 30000));
     } else {
-      ASSERT_TRUE(composed.waitFor());
+      ASSERT_TRUE(executeUntilComposed(widget->player()));
     }
     widget.reset();
     QCoreApplication::processEvents();  // what the worker posted goes with the widget
