@@ -87,9 +87,11 @@ struct PlayerEvents {
 // advanced on a clock (timed mode), inline or on a worker thread.
 //
 // Threads: everything is called on the host's event thread (any one thread
-// when there is no host), except that the frame events may call stop(),
-// setStyle() and the getters from the worker. The worker only composes and
-// waits; the host's thread repaints, and it ends every transition.
+// when there is no host), except that frame events on the worker may call
+// stop(), setStyle(), progress(), style(), busy() and shownFrame(). The worker
+// reads style, step, delay, exact timing and reverse afresh every frame, so
+// they may change while it runs. The worker only composes and waits; the
+// host's thread repaints, and it ends every transition.
 //
 // Without a host the player behaves as if it were auto-sized to its picture,
 // repaints nothing, and runs timed transitions inline.
