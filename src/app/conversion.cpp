@@ -79,11 +79,18 @@ class Renderer {
     return next_;
   }
 
-  // `count` copies of the frame, unless aborted first.
+  // `count` copies of the frame, unless aborted first; converted once.
   void writeStill(const QImage& frame, double count) {
     // count is compared with a float counter, which decides the number of
     // frames: the smallest whole number not below it.
-    for (float k = 0.0f; count > k && !aborted_; k += 1.0f) write(bitmapView(frame));
+    for (float k = 0.0f; count > k && !aborted_; k += 1.0f) {
+      if (k == 0.0f) {
+        write(bitmapView(frame));
+      } else {
+        writer_.repeatFrame();
+        ++written_;
+      }
+    }
   }
 
   // The frames of a transition from `from` to `to` through `effect`, one per
@@ -105,9 +112,10 @@ class Renderer {
           // Steps below half a percent: the frame at 0 is the outgoing photo.
           write(bitmapView(from));
         } else if (stepValue_ < 100) {
-          // The same progress again: repeat its frame, so that the transition
-          // keeps its length.
-          player_.withScreen([this](const ConstBitmapView& screen) { write(screen); });
+          // The same progress again: repeat its frame, the one written last,
+          // so that the transition keeps its length.
+          writer_.repeatFrame();
+          ++written_;
         }
       }
     }

@@ -44,6 +44,49 @@ QString chromaRequirement(const Compressor& compressor, QSize size) {
       .arg(size.height());
 }
 
+// The two row kernels of toYuv420: luma of one row, chroma of two.
+[[gnu::noinline]] void lumaRow(const std::uint8_t* __restrict bgrx, std::uint8_t* __restrict out,
+                               int width) {
+  for (int x = 0; x < width; ++x) {
+    const int b = bgrx[4 * x], g = bgrx[4 * x + 1], r = bgrx[4 * x + 2];
+    out[x] = std::uint8_t(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
+  }
+}
+
+[[gnu::noinline]] void chromaRow(const std::uint8_t* __restrict top,
+                                 const std::uint8_t* __restrict bottom, std::uint8_t* __restrict u,
+                                 std::uint8_t* __restrict v, int blocks) {
+  for (int x = 0; x < blocks; ++x) {
+    const int b = top[8 * x] + top[8 * x + 4] + bottom[8 * x] + bottom[8 * x + 4];
+    const int g = top[8 * x + 1] + top[8 * x + 5] + bottom[8 * x + 1] + bottom[8 * x + 5];
+    const int r = top[8 * x + 2] + top[8 * x + 6] + bottom[8 * x + 2] + bottom[8 * x + 6];
+    // The sums are four pixels: divide by 4 * 256.
+    u[x] = std::uint8_t(((-38 * r - 74 * g + 112 * b + 512) >> 10) + 128);
+    v[x] = std::uint8_t(((112 * r - 94 * g - 18 * b + 512) >> 10) + 128);
+  }
+}
+
+// 32-bit BGRX to planar 4:2:0 in the BT.601 matrix at studio range, what the
+// MPEG-style compressors take; the chroma of each 2 by 2 block comes from its
+// average colour. In integer steps the compiler vectorises (libswscale has no
+// fast path for this conversion and would cost more than the encoder):
+//   Y = (66 R + 129 G + 25 B + 128) / 256 + 16
+//   U = (-38 R - 74 G + 112 B + 128) / 256 + 128
+//   V = (112 R - 94 G - 18 B + 128) / 256 + 128
+// The frame size is even: the writer refuses odd sizes for these compressors.
+void toYuv420(ConstBitmapView bitmap, AVFrame* frame) {
+  for (int y = 0; y < bitmap.height; ++y) {
+    lumaRow(reinterpret_cast<const std::uint8_t*>(bitmap.row(y)),
+            frame->data[0] + std::ptrdiff_t(y) * frame->linesize[0], bitmap.width);
+  }
+  for (int y = 0; y + 1 < bitmap.height; y += 2) {
+    chromaRow(reinterpret_cast<const std::uint8_t*>(bitmap.row(y)),
+              reinterpret_cast<const std::uint8_t*>(bitmap.row(y + 1)),
+              frame->data[1] + std::ptrdiff_t(y / 2) * frame->linesize[1],
+              frame->data[2] + std::ptrdiff_t(y / 2) * frame->linesize[2], bitmap.width / 2);
+  }
+}
+
 }  // namespace
 
 struct AviWriter::Output {
@@ -56,6 +99,7 @@ struct AviWriter::Output {
   ffmpeg::CodecContextPtr encoder;  // none for uncompressed frames
   ffmpeg::FramePtr frame;           // the encoder's input, reused for every frame
   ffmpeg::PacketPtr packet;
+  ffmpeg::PacketPtr lastDib;  // the last uncompressed frame, for repeatFrame()
   ffmpeg::ScalerPtr converter;  // 32-bit pixels to the compressor's pixel format
   std::int64_t nextPts = 0;
   bool created = false;
@@ -63,7 +107,12 @@ struct AviWriter::Output {
 
   // The muxer with its one stream, before any file exists.
   Output(const QString& path, QSize size, int frameRate)
-      : path(path), size(size), timeBase{1, frameRate}, packet(av_packet_alloc()) {
+      : path(path),
+        size(size),
+        timeBase{1, frameRate},
+        packet(av_packet_alloc()),
+        lastDib(av_packet_alloc()) {
+    if (!packet || !lastDib) throw std::bad_alloc();
     AVFormatContext* context = nullptr;
     if (avformat_alloc_output_context2(&context, nullptr, "avi", nullptr) < 0) {
       throw std::bad_alloc();
@@ -178,8 +227,12 @@ struct AviWriter::Output {
     if (!encoder) return writeDib(source);
     const int writable = av_frame_make_writable(frame.get());
     if (writable < 0) return writable;
-    sws_scale(converter.get(), source.planes(), source.strides(), 0, size.height(), frame->data,
-              frame->linesize);
+    if (frame->format == AV_PIX_FMT_YUV420P) {
+      toYuv420(bitmap, frame.get());
+    } else {
+      sws_scale(converter.get(), source.planes(), source.strides(), 0, size.height(), frame->data,
+                frame->linesize);
+    }
     frame->pts = nextPts;
     return encode(frame.get());
   }
@@ -197,10 +250,27 @@ struct AviWriter::Output {
                                       -stride);
     sws_scale(converter.get(), source.planes(), source.strides(), 0, size.height(), target.planes,
               target.strides);
+    packet->flags |= AV_PKT_FLAG_KEY;
+    av_packet_unref(lastDib.get());
+    if (const int kept = av_packet_ref(lastDib.get(), packet.get()); kept < 0) return kept;
+    return writeDibPacket();
+  }
+
+  int writeDibPacket() {
     packet->pts = packet->dts = nextPts;
     packet->duration = 1;
-    packet->flags |= AV_PKT_FLAG_KEY;
     return writePacket();
+  }
+
+  // The last frame again: the converted picture is encoded once more, or the
+  // uncompressed frame written once more.
+  int repeatFrame() {
+    if (!encoder) {
+      if (const int copied = av_packet_ref(packet.get(), lastDib.get()); copied < 0) return copied;
+      return writeDibPacket();
+    }
+    frame->pts = nextPts;
+    return encode(frame.get());
   }
 };
 
@@ -271,6 +341,12 @@ void AviWriter::writeFrame(ConstBitmapView frame) {
                          .arg(output_->size.height()));
   }
   if (const int result = output_->encodeFrame(frame); result < 0) abandon(kWrite, result);
+  ++output_->nextPts;
+}
+
+void AviWriter::repeatFrame() {
+  assert(output_ && output_->nextPts > 0);
+  if (const int result = output_->repeatFrame(); result < 0) abandon(kWrite, result);
   ++output_->nextPts;
 }
 

@@ -36,6 +36,10 @@ class AviWriter {
   // without harm to the file.
   void writeFrame(ConstBitmapView frame);
 
+  // Appends the last frame again, without converting it again. At least one
+  // frame must have been written.
+  void repeatFrame();
+
   // Flushes the encoder, writes the index and closes the file. Does nothing
   // when the writer is not open.
   void finish();
