@@ -44,22 +44,28 @@ QString chromaRequirement(const Compressor& compressor, QSize size) {
       .arg(size.height());
 }
 
-// The two row kernels of toYuv420: luma of one row, chroma of two.
-[[gnu::noinline]] void lumaRow(const std::uint8_t* __restrict bgrx, std::uint8_t* __restrict out,
+// The two row kernels of toYuv420: luma of one row, chroma of two. They read
+// whole pixels and take the channels apart with shifts and masks, which
+// vectorises better than reading interleaved bytes.
+[[gnu::noinline]] void lumaRow(const Pixel* __restrict row, std::uint8_t* __restrict out,
                                int width) {
   for (int x = 0; x < width; ++x) {
-    const int b = bgrx[4 * x], g = bgrx[4 * x + 1], r = bgrx[4 * x + 2];
+    const Pixel p = row[x];
+    const int b = int(p & 0xFF), g = int((p >> 8) & 0xFF), r = int((p >> 16) & 0xFF);
     out[x] = std::uint8_t(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
   }
 }
 
-[[gnu::noinline]] void chromaRow(const std::uint8_t* __restrict top,
-                                 const std::uint8_t* __restrict bottom, std::uint8_t* __restrict u,
-                                 std::uint8_t* __restrict v, int blocks) {
+[[gnu::noinline]] void chromaRow(const Pixel* __restrict top, const Pixel* __restrict bottom,
+                                 std::uint8_t* __restrict u, std::uint8_t* __restrict v,
+                                 int blocks) {
   for (int x = 0; x < blocks; ++x) {
-    const int b = top[8 * x] + top[8 * x + 4] + bottom[8 * x] + bottom[8 * x + 4];
-    const int g = top[8 * x + 1] + top[8 * x + 5] + bottom[8 * x + 1] + bottom[8 * x + 5];
-    const int r = top[8 * x + 2] + top[8 * x + 6] + bottom[8 * x + 2] + bottom[8 * x + 6];
+    const Pixel p0 = top[2 * x], p1 = top[2 * x + 1], p2 = bottom[2 * x], p3 = bottom[2 * x + 1];
+    // Blue and red of the four pixels summed side by side in one word each
+    // (at most 1020, so they never carry into each other), green alone.
+    const std::uint32_t rb = (p0 & 0xFF00FF) + (p1 & 0xFF00FF) + (p2 & 0xFF00FF) + (p3 & 0xFF00FF);
+    const int b = int(rb & 0xFFFF), r = int(rb >> 16);
+    const int g = int(((p0 >> 8) & 0xFF) + ((p1 >> 8) & 0xFF) + ((p2 >> 8) & 0xFF) + ((p3 >> 8) & 0xFF));
     // The sums are four pixels: divide by 4 * 256.
     u[x] = std::uint8_t(((-38 * r - 74 * g + 112 * b + 512) >> 10) + 128);
     v[x] = std::uint8_t(((112 * r - 94 * g - 18 * b + 512) >> 10) + 128);
@@ -76,13 +82,10 @@ QString chromaRequirement(const Compressor& compressor, QSize size) {
 // The frame size is even: the writer refuses odd sizes for these compressors.
 void toYuv420(ConstBitmapView bitmap, AVFrame* frame) {
   for (int y = 0; y < bitmap.height; ++y) {
-    lumaRow(reinterpret_cast<const std::uint8_t*>(bitmap.row(y)),
-            frame->data[0] + std::ptrdiff_t(y) * frame->linesize[0], bitmap.width);
+    lumaRow(bitmap.row(y), frame->data[0] + std::ptrdiff_t(y) * frame->linesize[0], bitmap.width);
   }
   for (int y = 0; y + 1 < bitmap.height; y += 2) {
-    chromaRow(reinterpret_cast<const std::uint8_t*>(bitmap.row(y)),
-              reinterpret_cast<const std::uint8_t*>(bitmap.row(y + 1)),
-              frame->data[1] + std::ptrdiff_t(y / 2) * frame->linesize[1],
+    chromaRow(bitmap.row(y), bitmap.row(y + 1), frame->data[1] + std::ptrdiff_t(y / 2) * frame->linesize[1],
               frame->data[2] + std::ptrdiff_t(y / 2) * frame->linesize[2], bitmap.width / 2);
   }
 }
