@@ -48,10 +48,16 @@ void copyFrame(const Bitmap& from, Bitmap& to) {
   std::memcpy(to.data(), from.data(), std::size_t(from.width()) * from.height() * sizeof(Pixel));
 }
 
+// The floor: the whole picture copied over the frame, timed like an effect
+// (the frame reset to the outgoing image outside the timing), so that both
+// meet the same three bitmaps in the same state of the caches.
 void wholeFrameCopy(benchmark::State& state, Size size) {
   Images& im = images(size);
   for (auto _ : state) {
+    state.PauseTiming();
     copyFrame(im.outgoing, im.screen);
+    state.ResumeTiming();
+    copyFrame(im.picture, im.screen);
     benchmark::DoNotOptimize(im.screen.data());
     benchmark::ClobberMemory();
   }
