@@ -182,7 +182,9 @@ struct AviWriter::Output {
     parameters->bits_per_coded_sample = 24;
   }
 
+  // 4:2:0 frames are converted by toYuv420 and need no libswscale context.
   bool makeConverter(const Compressor& compressor) {
+    if (compressor.pixelFormat == AV_PIX_FMT_YUV420P) return true;
     converter.reset(sws_getContext(size.width(), size.height(), AV_PIX_FMT_BGR0, size.width(),
                                    size.height(), compressor.pixelFormat,
                                    SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
