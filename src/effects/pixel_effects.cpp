@@ -9,6 +9,7 @@
 #include "effects/arith.h"
 #include "effects/draw.h"
 #include "effects/geometry.h"
+#include "effects/lanes.h"
 #include "effects/move_within.h"
 #include "effects/picture_seed.h"
 #include "effects/pixel_ops.h"
@@ -61,28 +62,31 @@ Jump jump(int n) {
 // progress exactly when the seed after the step is below
 // ceil(progress 2^32 / 100), a compare that eight lanes, each eight steps
 // apart, make at once. `seed` is the sequence's seed before the row's first
-// draw. The row kernels stay out of line, where the compiler vectorizes
-// them on their own.
+// draw. The lanes are two vectors, so that two multiplies are in flight at
+// a time.
 constexpr int kLanes = 8;
 
 [[gnu::noinline]] void dissolveRow(Pixel* __restrict out, const Pixel* __restrict in, int w,
                                    std::uint32_t seed, Jump laneStep, std::uint32_t below) {
-  std::uint32_t lane[kLanes];
+  U32x4 lanes[kLanes / kVectorLanes];
   RandomSequence first{seed};
-  for (std::uint32_t& s : lane) {
-    first.next(1);
-    s = first.seed;
-  }
-  int x = 0;
-  for (; x + kLanes <= w; x += kLanes) {
-    Pixel take[kLanes];  // all ones where the picture shows, else zero
-    for (int i = 0; i < kLanes; ++i) {
-      take[i] = Pixel(0) - Pixel(lane[i] < below);
-      lane[i] = lane[i] * laneStep.multiplier + laneStep.increment;
+  for (U32x4& v : lanes)
+    for (int i = 0; i < kVectorLanes; ++i) {
+      first.next(1);
+      v[i] = first.seed;
     }
-    for (int i = 0; i < kLanes; ++i) out[x + i] = (in[x + i] & take[i]) | (out[x + i] & ~take[i]);
-  }
-  for (int i = 0; x + i < w; ++i) out[x + i] = lane[i] < below ? in[x + i] : out[x + i];
+  int x = 0;
+  for (; x + kLanes <= w; x += kLanes)
+    for (int part = 0; part < kLanes / kVectorLanes; ++part) {
+      U32x4& lane = lanes[part];
+      const U32x4 take = U32x4(lane < below);  // all ones where the picture shows
+      lane = lane * laneStep.multiplier + laneStep.increment;
+      const int at = x + part * kVectorLanes;
+      const auto shown = loadLanes<U32x4>(out + at), picture = loadLanes<U32x4>(in + at);
+      storeLanes(out + at, (picture & take) | (shown & ~take));
+    }
+  for (int i = 0; x + i < w; ++i)
+    if (lanes[i / kVectorLanes][i % kVectorLanes] < below) out[x + i] = in[x + i];
 }
 
 }  // namespace

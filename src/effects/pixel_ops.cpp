@@ -1,10 +1,12 @@
 #include "effects/pixel_ops.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <vector>
 
 #include "effects/arith.h"
+#include "effects/lanes.h"
 
 namespace reelcraft {
 
@@ -12,33 +14,50 @@ namespace {
 
 // The pixel kernels work on the bytes of a row, four per pixel, so that the
 // compiler can vectorise them; the fourth byte of every pixel (the unused one)
-// gets an offset or a weight of 0 and so stays as it is.
+// gets an offset or a weight of 0 and so stays as it is. The per-byte terms
+// repeat every pixel, so the kernels take them as a block of 16 bytes (four
+// pixels, one vector) laid down once per call; rows are whole pixels, so a
+// row's last part block ends on a pixel.
+constexpr int kBlock = 16;
+
+std::uint8_t shaded(std::uint8_t b, std::int16_t offset) {
+  return std::uint8_t(std::clamp(b + offset, 0, 255));
+}
 
 // b' = clamp(b + offset[i]) for every byte i.
 [[gnu::noinline]] void shadeBytes(std::uint8_t* __restrict bytes,
                                   const std::int16_t* __restrict offset, int count) {
-  for (int i = 0; i < count; ++i) bytes[i] = std::uint8_t(std::clamp(bytes[i] + offset[i], 0, 255));
+  for (int i = 0; i < count; ++i) bytes[i] = shaded(bytes[i], offset[i]);
 }
 
 // b' = clamp(b + offset) for blue, green and red.
 [[gnu::noinline]] void shadeBytes(std::uint8_t* __restrict bytes, int offset, int count) {
-  for (int i = 0; i < count; ++i) {
-    const int o = (i & 3) == 3 ? 0 : offset;
-    bytes[i] = std::uint8_t(std::clamp(bytes[i] + o, 0, 255));
-  }
+  std::int16_t o[kBlock];
+  for (int j = 0; j < kBlock; ++j) o[j] = std::int16_t(j % 4 == 3 ? 0 : offset);
+  int i = 0;
+  for (; i + kBlock <= count; i += kBlock)
+    for (int j = 0; j < kBlock; ++j) bytes[i + j] = shaded(bytes[i + j], o[j]);
+  for (; i < count; ++i) bytes[i] = shaded(bytes[i], o[i % kBlock]);
 }
 
 // d' = d + floor((s - d) * a / 256) for blue, green and red, computed as
 // (d * (256 - a) + s * a) / 256: both terms are positive and their sum stays
 // below 65536, so the sums fit 16-bit lanes and the shift is the floor.
+std::uint8_t blended(std::uint8_t d, std::uint8_t s, std::uint16_t keep, std::uint16_t take) {
+  return std::uint8_t(std::uint16_t(d * keep + s * take) >> 8);
+}
+
 [[gnu::noinline]] void blendBytes(std::uint8_t* __restrict dest,
                                   const std::uint8_t* __restrict source, int a, int count) {
-  for (int i = 0; i < count; ++i) {
-    const std::uint16_t weight = (i & 3) == 3 ? 0 : std::uint16_t(a);
-    const std::uint16_t sum = std::uint16_t(std::uint16_t(dest[i] * std::uint16_t(256 - weight)) +
-                                            std::uint16_t(source[i] * weight));
-    dest[i] = std::uint8_t(sum >> 8);
+  std::uint16_t keep[kBlock], take[kBlock];
+  for (int j = 0; j < kBlock; ++j) {
+    take[j] = std::uint16_t(j % 4 == 3 ? 0 : a);
+    keep[j] = std::uint16_t(256 - take[j]);
   }
+  int i = 0;
+  for (; i + kBlock <= count; i += kBlock)
+    for (int j = 0; j < kBlock; ++j) dest[i + j] = blended(dest[i + j], source[i + j], keep[j], take[j]);
+  for (; i < count; ++i) dest[i] = blended(dest[i], source[i], keep[i % kBlock], take[i % kBlock]);
 }
 
 std::uint8_t* bytesOf(Pixel* p) { return reinterpret_cast<std::uint8_t*>(p); }
@@ -126,6 +145,18 @@ void mergeRotate(const BitmapView& dest, const ConstBitmapView& source, int cx, 
   // inside the source form one run, found up front; the loop has no tests.
   const std::int64_t lowX = -std::int64_t(cx) * 65536, highX = std::int64_t(w - cx) * 65536;
   const std::int64_t lowY = -std::int64_t(cy) * 65536, highY = std::int64_t(h - cy) * 65536;
+  // Source rows count up from the bottom, so the source pixel lies
+  // (rx >> 16) - (ry >> 16) * stride away from the pivot's own (perhaps
+  // outside) position. The offsets of four pixels are worked out at once
+  // and then fetched one by one.
+  assert(std::int64_t(source.stride) * (h + 1) < (std::int64_t(1) << 31));
+  const auto stride = std::int32_t(source.stride);
+  const std::int32_t pivot = (h - 1 - cy) * stride + cx;
+  const auto offset = [stride, pivot](auto rx, auto ry) {
+    return pivot + (rx >> 16) - (ry >> 16) * stride;
+  };
+  const I32x4 lane = {0, 1, 2, 3};
+  const I32x4 laneX = lane * cs, laneY = lane * sn;
   for (int y = 0; y < dest.height; ++y) {
     const std::int32_t v = h - y - cy;
     const std::int32_t u = 1 - cx;
@@ -138,8 +169,13 @@ void mergeRotate(const BitmapView& dest, const ConstBitmapView& source, int cx, 
     Pixel* out = dest.row(y);
     std::int32_t rx = rx0 + std::int32_t(first) * cs;
     std::int32_t ry = ry0 + std::int32_t(first) * sn;
-    for (std::int64_t x = first; x <= last; ++x, rx += cs, ry += sn)
-      out[x] = source.row(h - 1 - (cy + (ry >> 16)))[cx + (rx >> 16)];
+    std::int64_t x = first;
+    for (; x + kVectorLanes <= last + 1;
+         x += kVectorLanes, rx += kVectorLanes * cs, ry += kVectorLanes * sn) {
+      const I32x4 at = offset(rx + laneX, ry + laneY);
+      for (int k = 0; k < kVectorLanes; ++k) out[x + k] = source.bits[at[k]];
+    }
+    for (; x <= last; ++x, rx += cs, ry += sn) out[x] = source.bits[offset(rx, ry)];
   }
 }
 

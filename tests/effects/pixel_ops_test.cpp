@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -48,13 +50,20 @@ TEST(ApplyHReflect, LeavesTheBitmapAloneForNarrowStripsOrNoDepth) {
 }
 
 TEST(ApplyVReflect, WalksTheBandFromItsBottomRow) {
-  Bitmap b(2, 12, kGrey);
+  // Seven columns: rows are shaded four pixels at a time, then the rest.
+  Bitmap b(7, 12, kGrey);
   applyVReflect(b.view(), 64, 1, 10);
   std::vector<int> fromBottom;
   for (int i = 1; i <= 10; ++i) fromBottom.push_back(int(b.at(1, 11 - i) & 0xFF) - 128);
   EXPECT_EQ(fromBottom, (std::vector<int>{-64, -52, -40, -28, -16, -28, -40, -52, -64, -76}));
+  for (int y = 1; y <= 10; ++y) {
+    const Pixel shaded = b.at(0, y);
+    EXPECT_EQ(shaded >> 24, 0xAAu) << y;  // the unused byte stays
+    EXPECT_EQ(shaded >> 16 & 0xFF, shaded & 0xFF) << y;
+    for (int x = 1; x < 7; ++x) EXPECT_EQ(b.at(x, y), shaded) << x << "," << y;
+  }
   EXPECT_EQ(b.at(0, 0), kGrey);
-  EXPECT_EQ(b.at(0, 11), kGrey);
+  EXPECT_EQ(b.at(6, 11), kGrey);
 }
 
 TEST(Shading, ClampsEachChannel) {
@@ -116,6 +125,34 @@ TEST(MergeRotate, AQuarterTurnIsCounterclockwise) {
   EXPECT_EQ(found, 1);
   EXPECT_EQ(fx, 9);
   EXPECT_EQ(fy, 6);
+}
+
+TEST(MergeRotate, TakesEveryPixelFromTheFixedPointMapping) {
+  // The mapping pixel by pixel: dest (x, y) takes source (sx, sy), rows
+  // counted up from the bottom, when that lies inside the source; a pivot
+  // outside the frame and angles either way, on an odd size so that rows
+  // end partway through a group of pixels.
+  const int w = 37, h = 23;
+  const Bitmap source = testing::taggedBitmap(w, h, testing::kPictureTag);
+  const Bitmap outgoing = testing::taggedBitmap(w, h, testing::kOutgoingTag);
+  struct Case {
+    int cx, cy;
+    long double angle;
+  };
+  const Case cases[] = {{-1, -1, 0.4L}, {w, h, 1.3L}, {-1, h, -0.7L}, {w, -1, -0.05L}, {18, 11, 2.9L}};
+  for (const Case& c : cases) {
+    Bitmap dest = outgoing;
+    mergeRotate(dest.view(), source.view(), c.cx, c.cy, c.angle);
+    const auto sn = std::int32_t(std::sin(-c.angle) * 65536.0L);
+    const auto cs = std::int32_t(std::cos(-c.angle) * 65536.0L);
+    EXPECT_TRUE(testing::frameMatches(dest, [&](int x, int y) {
+      const std::int32_t u = x + 1 - c.cx, v = h - y - c.cy;
+      const int sx = c.cx + ((u * cs - v * sn) >> 16);
+      const int sy = c.cy + ((u * sn + v * cs) >> 16);
+      const bool inside = sx >= 0 && sx < w && sy >= 0 && sy < h;
+      return inside ? source.at(sx, h - 1 - sy) : outgoing.at(x, y);
+    })) << c.cx << "," << c.cy << " at " << double(c.angle);
+  }
 }
 
 TEST(RotatePoints, TurnsClockwiseOnTheScreen) {
