@@ -1,6 +1,13 @@
 // One frame of every effect at 1920x1080 and 800x600, at progress 25, 50 and
-// 75, beside one whole-frame copy, the floor of every frame. Ends with a
-// table of each effect's cost as a multiple of that copy.
+// 75, beside a whole-frame copy, the floor of every frame. Ends with a table
+// of each effect's cost as a multiple of that copy.
+//
+// The machines we measure on are shared, and their speed drifts over the
+// minutes a run takes, so the copy is timed between every two effects and
+// each effect is held against the faster of the copies just before and just
+// after it (or the fastest copy that ran, when a filter left those out). A
+// run of a few effects and all the copies:
+//   --benchmark_filter='effect/(119|120)/1920|copy/1920'
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -111,6 +119,27 @@ class TableReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> times;
 };
 
+std::string copyName(const Size& s, std::size_t index) {
+  return "copy/" + sizeName(s) + "/" + std::to_string(index);
+}
+
+// The copy around the index-th effect, the faster of the one before and the
+// one after it, or else the fastest that ran; negative when none ran.
+double floorAround(const TableReporter& reporter, const Size& s, std::size_t index) {
+  double best = -1;
+  const auto consider = [&best](double t) {
+    if (best < 0 || t < best) best = t;
+  };
+  for (std::size_t i : {index, index + 1}) {
+    const auto t = reporter.times.find(copyName(s, i));
+    if (t != reporter.times.end()) consider(t->second);
+  }
+  if (best < 0)
+    for (const auto& [name, t] : reporter.times)
+      if (name.starts_with("copy/" + sizeName(s) + "/")) consider(t);
+  return best;
+}
+
 void printTable(const TableReporter& reporter) {
   std::printf("\nCost of one effect frame as a multiple of a whole-frame copy (worst of progress "
               "25, 50, 75)\n");
@@ -118,18 +147,18 @@ void printTable(const TableReporter& reporter) {
   for (const Size& s : kSizes) std::printf(" %10s", sizeName(s).c_str());
   std::printf("  limit\n");
   int over = 0;
-  for (const Effect& e : effects()) {
-    if (!e.proc) continue;
+  const std::span<const Effect> all = effects();
+  for (std::size_t index = 0; index < all.size(); ++index) {
+    const Effect& e = all[index];
     std::printf("%4d  %-52.52s", e.number, e.name);
     const double limit = pixelWorkers().count(e.number) ? 5.0 : 3.0;
     for (const Size& s : kSizes) {
-      const auto copy = reporter.times.find("copy/" + sizeName(s));
+      const double copy = floorAround(reporter, s, index);
       double worst = -1;
       for (int p : kProgresses) {
         const auto t = reporter.times.find("effect/" + std::to_string(e.number) + "/" +
                                            sizeName(s) + "/" + std::to_string(p));
-        if (t != reporter.times.end() && copy != reporter.times.end())
-          worst = std::max(worst, t->second / copy->second);
+        if (t != reporter.times.end() && copy > 0) worst = std::max(worst, t->second / copy);
       }
       if (worst < 0)
         std::printf(" %10s", "-");
@@ -147,12 +176,16 @@ void printTable(const TableReporter& reporter) {
 
 int main(int argc, char** argv) {
   using namespace reelcraft;
-  for (const Size& s : kSizes) {
-    benchmark::RegisterBenchmark(("copy/" + sizeName(s)).c_str(), wholeFrameCopy, s)
-        ->MinTime(0.1)
+  const auto copy = [](const Size& s, std::size_t index) {
+    benchmark::RegisterBenchmark(copyName(s, index).c_str(), wholeFrameCopy, s)
+        ->MinTime(0.05)
         ->Repetitions(3);
-    for (const Effect& e : effects()) {
-      if (!e.proc) continue;
+  };
+  const std::span<const Effect> all = effects();
+  for (const Size& s : kSizes) {
+    for (std::size_t index = 0; index < all.size(); ++index) {
+      const Effect& e = all[index];
+      copy(s, index);
       for (int p : kProgresses)
         benchmark::RegisterBenchmark(
             ("effect/" + std::to_string(e.number) + "/" + sizeName(s) + "/" + std::to_string(p))
@@ -161,6 +194,7 @@ int main(int argc, char** argv) {
             ->MinTime(0.05)
             ->Repetitions(3);
     }
+    copy(s, all.size());
   }
   benchmark::Initialize(&argc, argv);
   TableReporter reporter;

@@ -60,15 +60,15 @@ Jump jump(int n) {
 
 // The dissolve's decision per pixel: a draw Random(100) is below the
 // progress exactly when the seed after the step is below
-// ceil(progress 2^32 / 100), a compare that eight lanes, each eight steps
-// apart, make at once. `seed` is the sequence's seed before the row's first
-// draw. The lanes are two vectors, so that two multiplies are in flight at
-// a time.
-constexpr int kLanes = 8;
+// ceil(progress 2^32 / 100), a compare that sixteen lanes, each sixteen
+// steps apart, make at once. `seed` is the sequence's seed before the row's
+// first draw. The lanes are four vectors, so that four multiplies are in
+// flight at a time.
+constexpr int kDraws = 16;
 
 [[gnu::noinline]] void dissolveRow(Pixel* __restrict out, const Pixel* __restrict in, int w,
                                    std::uint32_t seed, Jump laneStep, std::uint32_t below) {
-  U32x4 lanes[kLanes / kVectorLanes];
+  U32x4 lanes[kDraws / kVectorLanes];
   RandomSequence first{seed};
   for (U32x4& v : lanes)
     for (int i = 0; i < kVectorLanes; ++i) {
@@ -76,8 +76,8 @@ constexpr int kLanes = 8;
       v[i] = first.seed;
     }
   int x = 0;
-  for (; x + kLanes <= w; x += kLanes)
-    for (int part = 0; part < kLanes / kVectorLanes; ++part) {
+  for (; x + kDraws <= w; x += kDraws)
+    for (int part = 0; part < kDraws / kVectorLanes; ++part) {
       U32x4& lane = lanes[part];
       const U32x4 take = U32x4(lane < below);  // all ones where the picture shows
       lane = lane * laneStep.multiplier + laneStep.increment;
@@ -94,15 +94,20 @@ constexpr int kLanes = 8;
 void dissolve(const BitmapView& screen, const ConstBitmapView& picture, int w, int h, int /*x*/,
               int /*y*/, int progress) {
   // One draw per pixel, rows from the bottom up, each left to right; the
-  // pixel shows the picture when the draw is below the progress.
+  // pixel shows the picture when the draw is below the progress. Each row's
+  // first seed is known up front, so the rows are drawn top down, the order
+  // in which the memory is read fastest.
   assert(progress >= 0 && progress < 100);
   const auto below = std::uint32_t(((std::uint64_t(progress) << 32) + 99) / 100);
-  const Jump laneStep = jump(kLanes), rowStep = jump(w);
+  const Jump laneStep = jump(kDraws), rowStep = jump(w);
+  std::vector<std::uint32_t> rowSeed(static_cast<std::size_t>(h));
   std::uint32_t seed = pictureSeed(picture);
   for (int y = h - 1; y >= 0; --y) {
-    dissolveRow(screen.row(y), picture.row(y), w, seed, laneStep, below);
+    rowSeed[std::size_t(y)] = seed;
     seed = seed * rowStep.multiplier + rowStep.increment;
   }
+  for (int y = 0; y < h; ++y)
+    dissolveRow(screen.row(y), picture.row(y), w, rowSeed[std::size_t(y)], laneStep, below);
 }
 
 void randomRows(const BitmapView& screen, const ConstBitmapView& picture, int w, int h, int /*x*/,
@@ -148,10 +153,7 @@ struct ChannelMix {
 
 [[gnu::noinline]] void mixRow(Pixel* __restrict out, const Pixel* __restrict in, int w,
                               const ChannelMix mix) {
-  int x = 0;
-  for (; x + kLanes <= w; x += kLanes)
-    for (int i = 0; i < kLanes; ++i) out[x + i] = mix(out[x + i], in[x + i]);
-  for (; x < w; ++x) out[x] = mix(out[x], in[x]);
+  for (int x = 0; x < w; ++x) out[x] = mix(out[x], in[x]);
 }
 
 }  // namespace
