@@ -11,8 +11,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <set>
 #include <span>
@@ -46,8 +48,9 @@ Images& images(const Size& s) {
   static std::map<int, Images> cache;
   auto it = cache.find(s.w);
   if (it == cache.end())
-    it = cache.emplace(s.w, Images{pattern(s.w, s.h, 0x123456), pattern(s.w, s.h, 0xABCDEF),
-                                   Bitmap(s.w, s.h)})
+    it = cache
+             .emplace(s.w, Images{pattern(s.w, s.h, 0x123456), pattern(s.w, s.h, 0xABCDEF),
+                                  Bitmap(s.w, s.h)})
              .first;
   return it->second;
 }
@@ -56,44 +59,50 @@ void copyFrame(const Bitmap& from, Bitmap& to) {
   std::memcpy(to.data(), from.data(), std::size_t(from.width()) * from.height() * sizeof(Pixel));
 }
 
-// The floor: the whole picture copied over the frame, timed like an effect
-// (the frame reset to the outgoing image outside the timing), so that both
-// meet the same three bitmaps in the same state of the caches.
+// Times `draw` on a frame reset to the outgoing image before every call, as
+// the player does, outside the timing. Besides the mean that the library
+// reports, it keeps the fastest call as the counter "best" (seconds): on a
+// shared machine the fastest of many calls is the one nothing else disturbed.
+template <class Draw>
+void timeFrames(benchmark::State& state, Images& im, Draw draw) {
+  double best = std::numeric_limits<double>::infinity();
+  for (auto _ : state) {
+    state.PauseTiming();
+    copyFrame(im.outgoing, im.screen);
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    draw();
+    benchmark::DoNotOptimize(im.screen.data());
+    benchmark::ClobberMemory();
+    best = std::min(
+        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["best"] = best;
+}
+
+// The floor: the whole picture copied over the frame, timed like an effect,
+// so that both meet the same three bitmaps in the same state of the caches.
 void wholeFrameCopy(benchmark::State& state, Size size) {
   Images& im = images(size);
-  for (auto _ : state) {
-    state.PauseTiming();
-    copyFrame(im.outgoing, im.screen);
-    state.ResumeTiming();
-    copyFrame(im.picture, im.screen);
-    benchmark::DoNotOptimize(im.screen.data());
-    benchmark::ClobberMemory();
-  }
+  timeFrames(state, im, [&im] { copyFrame(im.picture, im.screen); });
 }
 
-// The effect alone: the frame is reset to the outgoing image outside the
-// timing, as the player does before every call.
 void effectFrame(benchmark::State& state, Size size, int number, int progress) {
   Images& im = images(size);
-  for (auto _ : state) {
-    state.PauseTiming();
-    copyFrame(im.outgoing, im.screen);
-    state.ResumeTiming();
-    drawEffect(number, im.screen.view(), im.picture.view(), progress);
-    benchmark::DoNotOptimize(im.screen.data());
-    benchmark::ClobberMemory();
-  }
+  timeFrames(state, im, [&] { drawEffect(number, im.screen.view(), im.picture.view(), progress); });
 }
 
-std::string sizeName(const Size& s) { return std::to_string(s.w) + "x" + std::to_string(s.h); }
+std::string sizeName(const Size& s) {
+  return std::to_string(s.w) + "x" + std::to_string(s.h);
+}
 
 // Effects that stretch or work on pixels may cost up to 5 copies; those that
 // copy rectangles or reveal through a region up to 3.
 const std::set<int>& pixelWorkers() {
   static const std::set<int> s = [] {
-    std::set<int> n = {1,  2,  7,  8,  9,  10, 13, 14, 15, 16, 17, 35, 36, 37, 38, 47,
-                       48, 49, 50, 51, 52, 56, 119, 120, 121, 122, 123, 131, 132, 135, 136,
-                       168, 169, 170, 171, 172};
+    std::set<int> n = {1,   2,   7,   8,   9,   10,  13,  14,  15,  16,  17,  35,
+                       36,  37,  38,  47,  48,  49,  50,  51,  52,  56,  119, 120,
+                       121, 122, 123, 131, 132, 135, 136, 168, 169, 170, 171, 172};
     for (int i = 1; i <= 17; ++i)
       if (n.count(i)) n.insert(i + 17);
     return n;
@@ -101,9 +110,8 @@ const std::set<int>& pixelWorkers() {
   return s;
 }
 
-// Collects each benchmark's best CPU time per iteration over its
-// repetitions, keyed by its name. CPU time and the best of several runs keep
-// out most of what other work on the machine adds.
+// Collects each benchmark's fastest call over its repetitions, keyed by its
+// name.
 class TableReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -111,7 +119,7 @@ class TableReporter : public benchmark::ConsoleReporter {
     for (const Run& r : runs) {
       if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
       const std::string& name = r.run_name.function_name;
-      const double t = r.GetAdjustedCPUTime();
+      const double t = r.counters.at("best").value;
       const auto it = times.find(name);
       if (it == times.end() || t < it->second) times[name] = t;
     }
@@ -141,8 +149,9 @@ double floorAround(const TableReporter& reporter, const Size& s, std::size_t ind
 }
 
 void printTable(const TableReporter& reporter) {
-  std::printf("\nCost of one effect frame as a multiple of a whole-frame copy (worst of progress "
-              "25, 50, 75)\n");
+  std::printf(
+      "\nCost of one effect frame as a multiple of a whole-frame copy (worst of progress "
+      "25, 50, 75)\n");
   std::printf("%4s  %-52s", "No.", "Name");
   for (const Size& s : kSizes) std::printf(" %10s", sizeName(s).c_str());
   std::printf("  limit\n");

@@ -56,12 +56,17 @@ std::uint8_t blended(std::uint8_t d, std::uint8_t s, std::uint16_t keep, std::ui
   }
   int i = 0;
   for (; i + kBlock <= count; i += kBlock)
-    for (int j = 0; j < kBlock; ++j) dest[i + j] = blended(dest[i + j], source[i + j], keep[j], take[j]);
+    for (int j = 0; j < kBlock; ++j)
+      dest[i + j] = blended(dest[i + j], source[i + j], keep[j], take[j]);
   for (; i < count; ++i) dest[i] = blended(dest[i], source[i], keep[i % kBlock], take[i % kBlock]);
 }
 
-std::uint8_t* bytesOf(Pixel* p) { return reinterpret_cast<std::uint8_t*>(p); }
-const std::uint8_t* bytesOf(const Pixel* p) { return reinterpret_cast<const std::uint8_t*>(p); }
+std::uint8_t* bytesOf(Pixel* p) {
+  return reinterpret_cast<std::uint8_t*>(p);
+}
+const std::uint8_t* bytesOf(const Pixel* p) {
+  return reinterpret_cast<const std::uint8_t*>(p);
+}
 
 }  // namespace
 
@@ -85,7 +90,8 @@ void applyHReflect(const BitmapView& bitmap, std::uint8_t depth, int left, int w
       if (i % s == 0) v += i < half ? 1 : -1;
     }
   }
-  for (int y = 0; y < bitmap.height; ++y) shadeBytes(bytesOf(bitmap.row(y) + left), ramp.data(), width * 4);
+  for (int y = 0; y < bitmap.height; ++y)
+    shadeBytes(bytesOf(bitmap.row(y) + left), ramp.data(), width * 4);
 }
 
 void applyVReflect(const BitmapView& bitmap, std::uint8_t depth, int top, int height) {
@@ -114,6 +120,15 @@ namespace {
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
   const std::int64_t q = a / b;
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// Asks for the cache line of pixel `index` of `bits`, which may lie outside
+// the bitmap: the address is worked out as an integer, and a prefetch never
+// faults.
+void prefetchPixel(const Pixel* bits, std::int32_t index) {
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(bits) +
+                            std::uintptr_t(std::intptr_t(index) * std::intptr_t(sizeof(Pixel)));
+  __builtin_prefetch(reinterpret_cast<const void*>(at));
 }
 
 // The columns x (within [first, last]) for which low <= start + x * slope < high.
@@ -148,7 +163,11 @@ void mergeRotate(const BitmapView& dest, const ConstBitmapView& source, int cx, 
   // Source rows count up from the bottom, so the source pixel lies
   // (rx >> 16) - (ry >> 16) * stride away from the pivot's own (perhaps
   // outside) position. The offsets of four pixels are worked out at once
-  // and then fetched one by one.
+  // and then fetched one by one. A row's walk through the source crosses
+  // hundreds of source rows, a path no hardware prefetcher follows, so each
+  // group also asks for what the same columns kAhead rows further down will
+  // read (v smaller by kAhead), most of it not read yet.
+  constexpr std::int32_t kAhead = 16;
   assert(std::int64_t(source.stride) * (h + 1) < (std::int64_t(1) << 31));
   const auto stride = std::int32_t(source.stride);
   const std::int32_t pivot = (h - 1 - cy) * stride + cx;
@@ -173,6 +192,9 @@ void mergeRotate(const BitmapView& dest, const ConstBitmapView& source, int cx, 
     for (; x + kVectorLanes <= last + 1;
          x += kVectorLanes, rx += kVectorLanes * cs, ry += kVectorLanes * sn) {
       const I32x4 at = offset(rx + laneX, ry + laneY);
+      const I32x4 ahead = offset(rx + laneX + kAhead * sn, ry + laneY - kAhead * cs);
+      prefetchPixel(source.bits, ahead[0]);
+      prefetchPixel(source.bits, ahead[2]);
       for (int k = 0; k < kVectorLanes; ++k) out[x + k] = source.bits[at[k]];
     }
     for (; x <= last; ++x, rx += cs, ry += sn) out[x] = source.bits[offset(rx, ry)];

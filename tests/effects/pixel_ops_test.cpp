@@ -1,3 +1,5 @@
+#include "effects/pixel_ops.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "effect_fixture.h"
-#include "effects/pixel_ops.h"
 
 namespace reelcraft {
 namespace {
@@ -25,9 +26,9 @@ TEST(ApplyHReflect, BuildsTheRampOfTheRolledSheet) {
   applyHReflect(b.view(), 64, 1, 10);
   EXPECT_EQ(columnOffsets(b, 1, 10),
             (std::vector<int>{-64, -52, -40, -28, -16, -4, -16, -28, -40, -52}));
-  EXPECT_EQ(b.at(0, 0), kGrey);   // outside the strip
+  EXPECT_EQ(b.at(0, 0), kGrey);  // outside the strip
   EXPECT_EQ(b.at(11, 2), kGrey);
-  EXPECT_EQ(b.at(1, 2), b.at(1, 0));  // every row alike
+  EXPECT_EQ(b.at(1, 2), b.at(1, 0));   // every row alike
   EXPECT_EQ(b.at(3, 1) >> 24, 0xAAu);  // the unused byte stays
 
   Bitmap wide(300, 1, kGrey);
@@ -67,7 +68,7 @@ TEST(ApplyVReflect, WalksTheBandFromItsBottomRow) {
 }
 
 TEST(Shading, ClampsEachChannel) {
-  Bitmap b(2, 1, 0x000A0AF0u);  // red 10, green 10, blue 240
+  Bitmap b(2, 1, 0x000A0AF0u);        // red 10, green 10, blue 240
   applyHReflect(b.view(), 64, 0, 2);  // half 1, first column -64
   EXPECT_EQ(b.at(0, 0), 0x000000B0u);
 }
@@ -80,9 +81,8 @@ TEST(MergeTransparent, MovesTowardsTheSourceRoundingDown) {
   const Case cases[] = {
       {50, 0x11000000u, 0x000000FFu, 0x1100007Fu},  // 0 under 255 -> 127, unused byte kept
       {50, 0x000000FFu, 0x00000000u, 0x0000007Fu},  // 255 under 0 -> 127
-      {100, 0x00123456u, 0x00ABCDEFu, 0x00ABCDEFu},
-      {0, 0x00123456u, 0x00ABCDEFu, 0x00123456u},
-      {1, 0x00000064u, 0x00000000u, 0x00000062u},   // a = 3: -300 / 256 floors to -2
+      {100, 0x00123456u, 0x00ABCDEFu, 0x00ABCDEFu}, {0, 0x00123456u, 0x00ABCDEFu, 0x00123456u},
+      {1, 0x00000064u, 0x00000000u, 0x00000062u},  // a = 3: -300 / 256 floors to -2
   };
   for (const Case& c : cases) {
     Bitmap dest(3, 2, c.dest);
@@ -139,19 +139,23 @@ TEST(MergeRotate, TakesEveryPixelFromTheFixedPointMapping) {
     int cx, cy;
     long double angle;
   };
-  const Case cases[] = {{-1, -1, 0.4L}, {w, h, 1.3L}, {-1, h, -0.7L}, {w, -1, -0.05L}, {18, 11, 2.9L}};
+  const Case cases[] = {
+      {-1, -1, 0.4L}, {w, h, 1.3L}, {-1, h, -0.7L}, {w, -1, -0.05L}, {18, 11, 2.9L}};
   for (const Case& c : cases) {
     Bitmap dest = outgoing;
     mergeRotate(dest.view(), source.view(), c.cx, c.cy, c.angle);
     const auto sn = std::int32_t(std::sin(-c.angle) * 65536.0L);
     const auto cs = std::int32_t(std::cos(-c.angle) * 65536.0L);
-    EXPECT_TRUE(testing::frameMatches(dest, [&](int x, int y) {
-      const std::int32_t u = x + 1 - c.cx, v = h - y - c.cy;
-      const int sx = c.cx + ((u * cs - v * sn) >> 16);
-      const int sy = c.cy + ((u * sn + v * cs) >> 16);
-      const bool inside = sx >= 0 && sx < w && sy >= 0 && sy < h;
-      return inside ? source.at(sx, h - 1 - sy) : outgoing.at(x, y);
-    })) << c.cx << "," << c.cy << " at " << double(c.angle);
+    EXPECT_TRUE(testing::frameMatches(dest,
+                                      [&](int x, int y) {
+                                        const std::int32_t u = x + 1 - c.cx, v = h - y - c.cy;
+                                        const int sx = c.cx + ((u * cs - v * sn) >> 16);
+                                        const int sy = c.cy + ((u * sn + v * cs) >> 16);
+                                        const bool inside = sx >= 0 && sx < w && sy >= 0 && sy < h;
+                                        return inside ? source.at(sx, h - 1 - sy)
+                                                      : outgoing.at(x, y);
+                                      }))
+        << c.cx << "," << c.cy << " at " << double(c.angle);
   }
 }
 
