@@ -8,7 +8,8 @@
 
 namespace reelcraft {
 
-void copyRect(const BitmapView& screen, const ConstBitmapView& picture, const Rect& from, Point to) {
+void copyRect(const BitmapView& screen, const ConstBitmapView& picture, const Rect& from,
+              Point to) {
   // Clip the source to the picture and the destination to the screen, keeping
   // the two rectangles aligned.
   int sx = from.left, sy = from.top, dx = to.x, dy = to.y;
@@ -23,7 +24,8 @@ void copyRect(const BitmapView& screen, const ConstBitmapView& picture, const Re
   clip(sy, dy, h, picture.height, screen.height);
   if (w <= 0 || h <= 0) return;
   for (int row = 0; row < h; ++row)
-    std::memcpy(screen.row(dy + row) + dx, picture.row(sy + row) + sx, std::size_t(w) * sizeof(Pixel));
+    std::memcpy(screen.row(dy + row) + dx, picture.row(sy + row) + sx,
+                std::size_t(w) * sizeof(Pixel));
 }
 
 namespace {
@@ -31,7 +33,9 @@ namespace {
 // Nearest-neighbour mapping of one axis: destination offset i (0 to |d| - 1,
 // counted from the anchor) takes source offset (2i + 1) * s / (2 |d|), the
 // source pixel under the destination pixel's centre.
-int sourceOffset(std::int64_t i, int s, int d) { return int(((2 * i + 1) * s) / (2 * std::int64_t(d))); }
+int sourceOffset(std::int64_t i, int s, int d) {
+  return int(((2 * i + 1) * s) / (2 * std::int64_t(d)));
+}
 
 // The destination pixels of one axis that lie inside [0, limit), as the range
 // of offsets from the anchor.
@@ -57,20 +61,25 @@ void stretchRect(const BitmapView& screen, const ConstBitmapView& picture, const
   const int colStep = dw > 0 ? 1 : -1;
   const int rowStep = dh > 0 ? 1 : -1;
 
-  // Source column for every visible destination column, computed once; a
-  // column outside the picture is marked -1 and left untouched.
-  const int n = cols.last - cols.first + 1;
-  std::vector<int> srcCol(std::size_t(n), 0);
-  bool allInside = true;
-  bool identity = colStep > 0;
-  for (int i = 0; i < n; ++i) {
-    const int sc = from.left + sourceOffset(cols.first + i, sw, std::abs(dw));
-    const bool inside = sc >= 0 && sc < picture.width;
-    srcCol[std::size_t(i)] = inside ? sc : -1;
-    allInside = allInside && inside;
-    identity = identity && inside && sc == srcCol[0] + i;
+  // Source column for every visible destination column that lands inside the
+  // picture, computed once. The mapping never decreases, so those columns are
+  // one run, from offset `inside` on; the others are left untouched.
+  std::vector<int> srcCol;
+  srcCol.reserve(std::size_t(cols.last - cols.first + 1));
+  int inside = cols.first;
+  for (int i = cols.first; i <= cols.last; ++i) {
+    const int sc = from.left + sourceOffset(i, sw, std::abs(dw));
+    if (sc < 0) inside = i + 1;
+    if (sc < 0 || sc >= picture.width) continue;
+    srcCol.push_back(sc);
   }
-  const int firstX = dx + colStep * cols.first;  // leftmost written column when not mirrored
+  if (srcCol.empty()) return;
+  const int n = int(srcCol.size());
+  const int firstX = dx + colStep * inside;                  // where the run starts
+  const int left = colStep > 0 ? firstX : firstX - (n - 1);  // its leftmost column
+  // Steps between source columns are all 0 or 1 when magnifying and all 1 or
+  // more when shrinking, so a run as wide as its source is a plain copy.
+  const bool identity = colStep > 0 && srcCol.back() - srcCol.front() == n - 1;
 
   const Pixel* lastSource = nullptr;
   Pixel* lastDest = nullptr;
@@ -79,19 +88,16 @@ void stretchRect(const BitmapView& screen, const ConstBitmapView& picture, const
     if (sr < 0 || sr >= picture.height) continue;
     const Pixel* src = picture.row(sr);
     Pixel* dst = screen.row(dy + rowStep * r);
-    if (src == lastSource && allInside) {
+    if (src == lastSource) {
       // Same source row as the row just drawn: copy that row.
-      const int left = colStep > 0 ? firstX : firstX - (n - 1);
       std::memcpy(dst + left, lastDest + left, std::size_t(n) * sizeof(Pixel));
-      continue;
-    }
-    if (identity) {
-      std::memcpy(dst + firstX, src + srcCol[0], std::size_t(n) * sizeof(Pixel));
+    } else if (identity) {
+      std::memcpy(dst + left, src + srcCol.front(), std::size_t(n) * sizeof(Pixel));
     } else {
       Pixel* out = dst + firstX;
-      for (int i = 0; i < n; ++i, out += colStep) {
-        const int sc = srcCol[std::size_t(i)];
-        if (sc >= 0) *out = src[sc];
+      for (const int sc : srcCol) {
+        *out = src[sc];
+        out += colStep;
       }
     }
     lastSource = src;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
+#include <vector>
 
 #include "effects/draw.h"
 
@@ -27,16 +27,27 @@ void copyWithin(const BitmapView& bitmap, const Rect& from, Point to) {
   }
 }
 
+namespace {
+
+// Memory for at least `count` pixels, kept by each thread from call to call:
+// a fresh frame-sized block on every frame costs its page faults every time.
+Pixel* scratch(std::size_t count) {
+  thread_local std::vector<Pixel> pixels;
+  if (pixels.size() < count) pixels.resize(count);
+  return pixels.data();
+}
+
+}  // namespace
+
 void stretchWithin(const BitmapView& bitmap, const Rect& from, const Rect& to) {
   // The source is set aside first, so that the stretch reads it unchanged
   // wherever the destination covers it.
   const Rect src = from.intersected({0, 0, bitmap.width, bitmap.height});
   if (src.empty() || to.empty()) return;
-  const auto pixels =
-      std::make_unique_for_overwrite<Pixel[]>(std::size_t(src.width()) * std::size_t(src.height()));
-  const ConstBitmapView saved{pixels.get(), src.width(), src.width(), src.height()};
+  Pixel* const pixels = scratch(std::size_t(src.width()) * std::size_t(src.height()));
+  const ConstBitmapView saved{pixels, src.width(), src.width(), src.height()};
   for (int y = 0; y < src.height(); ++y)
-    std::memcpy(pixels.get() + std::ptrdiff_t(y) * src.width(), bitmap.row(src.top + y) + src.left,
+    std::memcpy(pixels + std::ptrdiff_t(y) * src.width(), bitmap.row(src.top + y) + src.left,
                 std::size_t(src.width()) * sizeof(Pixel));
   // `from` as seen in the saved copy; the part of it outside the bitmap stays
   // outside the copy and is skipped by the stretch as before.

@@ -45,6 +45,8 @@ TEST(StretchRect, MatchesThePlainReference) {
       {{3, 4, 10, 20}, 4, 20, 7, -15},     // mirrored rows
       {{2, 2, 9, 9}, 40, 0, -45, 23},      // mirrored and clipped on both sides
       {{30, 0, 50, 23}, 0, 0, 37, 23},     // source reaching past the picture
+      {{-4, -2, 10, 20}, 1, 0, 30, 23},    // source starting before the picture
+      {{-4, 0, 45, 23}, 36, 0, -33, 23},   // the same, mirrored, past both picture edges
       {{0, 0, 37, 23}, 0, 0, 0, 23},       // nothing to draw
   };
   const Bitmap picture = taggedBitmap(w, h, kPictureTag);
