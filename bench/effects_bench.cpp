@@ -2,12 +2,12 @@
 // 75, beside a whole-frame copy, the floor of every frame. Ends with a table
 // of each effect's cost as a multiple of that copy.
 //
-// The machines we measure on are shared, and their speed drifts over the
-// minutes a run takes, so the copy is timed between every two effects and
-// each effect is held against the faster of the copies just before and just
-// after it (or the fastest copy that ran, when a filter left those out). A
-// run of a few effects and all the copies:
-//   --benchmark_filter='effect/(119|120)/1920|copy/1920'
+// The machines we measure on are shared, and their speed drifts by a third
+// within seconds. So every benchmark times the effect and the copy in turns,
+// and the table holds the effect's fastest call against the copy's fastest
+// call of the same benchmark; the fastest of many calls is the one nothing
+// else disturbed. A run of a few effects:
+//   --benchmark_filter='effect/(119|120)/1920'
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,7 +17,6 @@
 #include <limits>
 #include <map>
 #include <set>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -59,37 +58,36 @@ void copyFrame(const Bitmap& from, Bitmap& to) {
   std::memcpy(to.data(), from.data(), std::size_t(from.width()) * from.height() * sizeof(Pixel));
 }
 
-// Times `draw` on a frame reset to the outgoing image before every call, as
-// the player does, outside the timing. Besides the mean that the library
-// reports, it keeps the fastest call as the counter "best" (seconds): on a
-// shared machine the fastest of many calls is the one nothing else disturbed.
+// The time of one call of `draw` on a frame reset to the outgoing image (as
+// the player does before every call), the reset not timed.
 template <class Draw>
-void timeFrames(benchmark::State& state, Images& im, Draw draw) {
-  double best = std::numeric_limits<double>::infinity();
-  for (auto _ : state) {
-    state.PauseTiming();
-    copyFrame(im.outgoing, im.screen);
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    draw();
-    benchmark::DoNotOptimize(im.screen.data());
-    benchmark::ClobberMemory();
-    best = std::min(
-        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  state.counters["best"] = best;
+double timedOnFreshFrame(Images& im, Draw draw) {
+  copyFrame(im.outgoing, im.screen);
+  const auto start = std::chrono::steady_clock::now();
+  draw();
+  benchmark::DoNotOptimize(im.screen.data());
+  benchmark::ClobberMemory();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The floor: the whole picture copied over the frame, timed like an effect,
-// so that both meet the same three bitmaps in the same state of the caches.
-void wholeFrameCopy(benchmark::State& state, Size size) {
-  Images& im = images(size);
-  timeFrames(state, im, [&im] { copyFrame(im.picture, im.screen); });
-}
-
+// The effect and, in turns with it, the floor: the whole picture copied over
+// the frame, timed the same way, so that both meet the same three bitmaps in
+// the same state of the caches and of the machine. The library reports the
+// effect's mean; the counters "best" and "copy" are the fastest calls of the
+// two, in seconds.
 void effectFrame(benchmark::State& state, Size size, int number, int progress) {
   Images& im = images(size);
-  timeFrames(state, im, [&] { drawEffect(number, im.screen.view(), im.picture.view(), progress); });
+  double best = std::numeric_limits<double>::infinity(), copyBest = best;
+  for (auto _ : state) {
+    copyBest =
+        std::min(copyBest, timedOnFreshFrame(im, [&im] { copyFrame(im.picture, im.screen); }));
+    const double t = timedOnFreshFrame(
+        im, [&] { drawEffect(number, im.screen.view(), im.picture.view(), progress); });
+    best = std::min(best, t);
+    state.SetIterationTime(t);
+  }
+  state.counters["best"] = best;
+  state.counters["copy"] = copyBest;
 }
 
 std::string sizeName(const Size& s) {
@@ -110,42 +108,35 @@ const std::set<int>& pixelWorkers() {
   return s;
 }
 
-// Collects each benchmark's fastest call over its repetitions, keyed by its
-// name.
+// Collects each benchmark's cost, its fastest call over its repetitions as a
+// multiple of the fastest copy, keyed by its name.
 class TableReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-      const std::string& name = r.run_name.function_name;
-      const double t = r.counters.at("best").value;
-      const auto it = times.find(name);
-      if (it == times.end() || t < it->second) times[name] = t;
+      Fastest& f = fastest[r.run_name.function_name];
+      f.effect = std::min(f.effect, r.counters.at("best").value);
+      f.copy = std::min(f.copy, r.counters.at("copy").value);
     }
   }
-  std::map<std::string, double> times;
+  // Negative when the benchmark did not run.
+  double cost(const std::string& name) const {
+    const auto it = fastest.find(name);
+    return it == fastest.end() ? -1 : it->second.effect / it->second.copy;
+  }
+
+ private:
+  struct Fastest {
+    double effect = std::numeric_limits<double>::infinity();
+    double copy = std::numeric_limits<double>::infinity();
+  };
+  std::map<std::string, Fastest> fastest;
 };
 
-std::string copyName(const Size& s, std::size_t index) {
-  return "copy/" + sizeName(s) + "/" + std::to_string(index);
-}
-
-// The copy around the index-th effect, the faster of the one before and the
-// one after it, or else the fastest that ran; negative when none ran.
-double floorAround(const TableReporter& reporter, const Size& s, std::size_t index) {
-  double best = -1;
-  const auto consider = [&best](double t) {
-    if (best < 0 || t < best) best = t;
-  };
-  for (std::size_t i : {index, index + 1}) {
-    const auto t = reporter.times.find(copyName(s, i));
-    if (t != reporter.times.end()) consider(t->second);
-  }
-  if (best < 0)
-    for (const auto& [name, t] : reporter.times)
-      if (name.starts_with("copy/" + sizeName(s) + "/")) consider(t);
-  return best;
+std::string benchmarkName(const Effect& e, const Size& s, int progress) {
+  return "effect/" + std::to_string(e.number) + "/" + sizeName(s) + "/" + std::to_string(progress);
 }
 
 void printTable(const TableReporter& reporter) {
@@ -156,19 +147,12 @@ void printTable(const TableReporter& reporter) {
   for (const Size& s : kSizes) std::printf(" %10s", sizeName(s).c_str());
   std::printf("  limit\n");
   int over = 0;
-  const std::span<const Effect> all = effects();
-  for (std::size_t index = 0; index < all.size(); ++index) {
-    const Effect& e = all[index];
+  for (const Effect& e : effects()) {
     std::printf("%4d  %-52.52s", e.number, e.name);
     const double limit = pixelWorkers().count(e.number) ? 5.0 : 3.0;
     for (const Size& s : kSizes) {
-      const double copy = floorAround(reporter, s, index);
       double worst = -1;
-      for (int p : kProgresses) {
-        const auto t = reporter.times.find("effect/" + std::to_string(e.number) + "/" +
-                                           sizeName(s) + "/" + std::to_string(p));
-        if (t != reporter.times.end() && copy > 0) worst = std::max(worst, t->second / copy);
-      }
+      for (int p : kProgresses) worst = std::max(worst, reporter.cost(benchmarkName(e, s, p)));
       if (worst < 0)
         std::printf(" %10s", "-");
       else
@@ -185,26 +169,13 @@ void printTable(const TableReporter& reporter) {
 
 int main(int argc, char** argv) {
   using namespace reelcraft;
-  const auto copy = [](const Size& s, std::size_t index) {
-    benchmark::RegisterBenchmark(copyName(s, index).c_str(), wholeFrameCopy, s)
-        ->MinTime(0.05)
-        ->Repetitions(3);
-  };
-  const std::span<const Effect> all = effects();
-  for (const Size& s : kSizes) {
-    for (std::size_t index = 0; index < all.size(); ++index) {
-      const Effect& e = all[index];
-      copy(s, index);
+  for (const Size& s : kSizes)
+    for (const Effect& e : effects())
       for (int p : kProgresses)
-        benchmark::RegisterBenchmark(
-            ("effect/" + std::to_string(e.number) + "/" + sizeName(s) + "/" + std::to_string(p))
-                .c_str(),
-            effectFrame, s, e.number, p)
+        benchmark::RegisterBenchmark(benchmarkName(e, s, p).c_str(), effectFrame, s, e.number, p)
+            ->UseManualTime()
             ->MinTime(0.05)
             ->Repetitions(3);
-    }
-    copy(s, all.size());
-  }
   benchmark::Initialize(&argc, argv);
   TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
