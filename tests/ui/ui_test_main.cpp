@@ -1,0 +1,11 @@
+// One application object for every window test, on the platform the
+// environment names (tools/test.sh sets offscreen).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}

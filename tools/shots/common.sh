@@ -1,0 +1,73 @@
+# Shared by the screenshot scripts: a real X server (Xvfb), the real program
+# in it, keystrokes sent with xdotool, the screen saved with ImageMagick.
+# Source it, then call start_program before anything else.
+# The main window's keyboard shortcuts are what these scripts press:
+#   Ctrl+O Add Photo   Ctrl+T Transition   Ctrl+Shift+O Options
+#   F5 Preview         Ctrl+R Convert      F1 Help
+#   Ctrl+Up / Ctrl+Down move   Delete delete   Ctrl+Shift+Delete clear
+#   F2 the selected slides' properties
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build=${REELCRAFT_BUILD:-$repo/build}
+shots_home=$(mktemp -d)
+display_number=${REELCRAFT_SHOTS_DISPLAY:-97}
+export DISPLAY=:$display_number
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+export XDG_CONFIG_HOME=$shots_home/config
+export HOME=$shots_home
+xvfb_pid=
+program_pid=
+
+stop_program() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$shots_home"
+}
+trap stop_program EXIT
+
+# Waits until a window whose title matches $1 is mapped; prints its id.
+wait_window() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1) || true
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  echo "no window named '$1' appeared" >&2
+  return 1
+}
+
+# Starts Xvfb at 1280x1024 and the program in it, in the sample photos'
+# folder (which the file dialog therefore opens on); waits for its window.
+start_program() {
+  Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+  (cd "$repo/samples" && exec "$build/src/app/reelcraft") &
+  program_pid=$!
+  main_window=$(wait_window '^Reelcraft')
+  xdotool windowactivate --sync "$main_window" >/dev/null 2>&1 || true
+}
+
+keys() { xdotool key --delay 60 "$@"; sleep 0.5; }
+
+# Adds the sample photos through the file dialog, sorted as the window sorts.
+add_sample_photos() {
+  keys ctrl+o
+  wait_window '' >/dev/null
+  sleep 1
+  xdotool type --delay 10 "$(cd "$repo/samples" && printf '"%s" ' *)"
+  keys Return
+  sleep 2
+}
+
+# Saves the whole screen as $1 (a path ending in .png), cut to the window
+# that has the focus.
+shot() {
+  sleep 1
+  local id geometry
+  id=$(xdotool getactivewindow)
+  import -window "$id" "$1"
+  echo "saved $1"
+}
