@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/command_line.h"
+#include "app/interrupts.h"
 #include "app/settings.h"
 #include "app/unattended.h"
 
@@ -23,6 +24,8 @@ bool hasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything else, so that no signal finds the program unguarded.
+  reelcraft::installInterruptHandlers();
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   const reelcraft::CommandLine commandLine = reelcraft::parseCommandLine(args);
@@ -49,6 +52,7 @@ int main(int argc, char** argv) {
   const reelcraft::SettingsStore store;
   const reelcraft::Settings settings = store.load();
   if (commandLine.commandLineMode) return reelcraft::runUnattended(commandLine, settings, stderr);
+  reelcraft::restoreDefaultInterrupts();
 
   // Normal mode: the settings are written back once, at exit.
   std::fputs("reelcraft: the main window is not part of this build yet; convert a folder with\n",

@@ -6,6 +6,7 @@
 
 #include <QByteArrayView>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -29,6 +30,25 @@ inline bool worthReducing(QSize target, QSize full) {
 [[noreturn]] inline void failRead(const QString& path, const QString& reason) {
   throw MediaError(QStringLiteral("read the photo"), path, reason);
 }
+
+// The most pixels a photo may have: what Qt's reader may allocate (1024 MB)
+// at four bytes a pixel, 268 megapixels. A photo whose header claims more is
+// refused before anything is allocated for it.
+inline constexpr qint64 kMaxPhotoPixels = qint64(1024) * 1024 * 1024 / 4;
+
+// Refuses a photo whose header claims more than kMaxPhotoPixels.
+void checkPhotoSize(const QString& path, QSize size);
+
+// A picture that could not be allocated: the machine's memory ends below it.
+[[noreturn]] void failMemory(const QString& path, QSize size);
+
+// The picture, unless it is null because it could not be allocated.
+QImage allocated(QImage image, const QString& path, QSize size);
+
+// The 18-byte header of a TGA file checks out: a known image type whose pixel
+// depth, colour map and size agree, and a file long enough for it (TGA has no
+// signature, so this is how its content is recognised).
+bool tgaHeaderChecksOut(QByteArrayView data);
 
 // The JPEG data has an end-of-image marker after its first scan: a file cut
 // short fails this, where the JPEG decoder would quietly show grey instead of

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <new>
 
 #include "media/image_decoders_p.h"
 
@@ -33,12 +34,14 @@ void openPhoto(QFile& file) {
   if (!file.open(QIODevice::ReadOnly)) failRead(file.fileName(), file.errorString());
 }
 
-// The format Qt's reader sees in the content, or empty.
+// The format Qt's reader sees in the content, or empty. TGA has no
+// signature: it is recognised by a header that checks out.
 QByteArray qtFormat(QFile& file) {
   QImageReader reader(&file);
   reader.setDecideFormatFromContent(true);
   QByteArray format = reader.format();
   file.seek(0);
+  if (format.isEmpty() && decoders::tgaHeaderChecksOut(file.peek(qint64(1) << 20))) format = "tga";
   return format;
 }
 
@@ -68,10 +71,11 @@ QImage readWithQt(QFile& file, const QByteArray& format, const decoders::TargetS
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, format);
   reader.setAutoTransform(true);
+  const QSize stored = reader.size();  // from the header, when the format tells
+  if (stored.isValid()) decoders::checkPhotoSize(file.fileName(), stored);
   if (isJpeg(format) && target) {
     // The scaled size is given before the orientation is applied.
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    const QSize stored = reader.size();
     const QSize full = turned ? stored.transposed() : stored;
     const QSize wanted = target(full);
     if (decoders::worthReducing(wanted, full)) {
@@ -80,13 +84,18 @@ QImage readWithQt(QFile& file, const QByteArray& format, const decoders::TargetS
   }
   QImage image;
   if (!reader.read(&image)) {
+    // Qt reports a picture it could not allocate like a damaged one.
+    if (stored.isValid() && QImage(stored, QImage::Format_RGB32).isNull()) {
+      decoders::failMemory(file.fileName(), stored);
+    }
     failRead(file.fileName(), QStringLiteral("the image data is damaged or not supported (%1)")
                                   .arg(reader.errorString()));
   }
-  return image.convertToFormat(QImage::Format_RGB32);
+  return decoders::allocated(image.convertToFormat(QImage::Format_RGB32), file.fileName(),
+                             image.size());
 }
 
-QImage readImage(const QString& path, const decoders::TargetSize& target) {
+QImage decodeImage(const QString& path, const decoders::TargetSize& target) {
   QFile file(path);
   openPhoto(file);
   const QByteArray format = qtFormat(file);
@@ -98,28 +107,57 @@ QImage readImage(const QString& path, const decoders::TargetSize& target) {
   failRead(path, QStringLiteral("the file is not an image of a known kind, or it is damaged"));
 }
 
+// Whatever the decoders could not allocate is a MediaError too.
+template <typename Read>
+QImage readingMemory(const QString& path, Read read) {
+  try {
+    return read();
+  } catch (const std::bad_alloc&) {
+    decoders::failMemory(path, {});
+  }
+}
+
 }  // namespace
 
 QImage readPhoto(const QString& path) {
-  return readImage(path, nullptr);
+  return readingMemory(path, [&] { return decodeImage(path, nullptr); });
 }
 
 QImage readFittedPhoto(const QString& path, QSize frame, QRgb background, ResampleFilter filter) {
-  // The fitted size comes from the full size even when the decoder stops at a
-  // reduced one; decoders that never reduce do not ask.
-  QSize fitted;
-  const QImage image = readImage(path, [&](QSize full) { return fitted = fitSize(full, frame); });
-  if (!fitted.isValid()) fitted = fitSize(image.size(), frame);
-  return imageResize(resample(image, fitted.width(), fitted.height(), filter), frame.width(),
-                     frame.height(), HorizontalAlign::Center, VerticalAlign::Center, background);
+  return readingMemory(path, [&] {
+    // The fitted size comes from the full size even when the decoder stops at
+    // a reduced one; decoders that never reduce do not ask.
+    QSize fitted;
+    const QImage image =
+        decodeImage(path, [&](QSize full) { return fitted = fitSize(full, frame); });
+    if (!fitted.isValid()) fitted = fitSize(image.size(), frame);
+    return imageResize(resample(image, fitted.width(), fitted.height(), filter), frame.width(),
+                       frame.height(), HorizontalAlign::Center, VerticalAlign::Center, background);
+  });
+}
+
+QString imageContentProblem(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.isFile()) return QStringLiteral("it is not a regular file");
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return QStringLiteral("it cannot be opened (%1)").arg(file.errorString());
+  }
+  if (info.size() == 0) return QStringLiteral("it is empty");
+  const QByteArray format = qtFormat(file);
+  if (mayBeRaw(format) && decoders::rawRecognises(path)) return {};
+  if (format == "tga") {
+    // No signature to go by: the picture must decode too.
+    QImageReader reader(&file, format);
+    if (reader.read().isNull()) return QStringLiteral("its TGA data cannot be decoded");
+    return {};
+  }
+  if (!format.isEmpty() || decoders::ffmpegRecognises(path)) return {};
+  return QStringLiteral("its content is not an image of a known kind");
 }
 
 bool isReadableImage(const QString& path) {
-  QFile file(path);
-  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray format = qtFormat(file);
-  if (mayBeRaw(format) && decoders::rawRecognises(path)) return true;
-  return !format.isEmpty() || decoders::ffmpegRecognises(path);
+  return imageContentProblem(path).isEmpty();
 }
 
 }  // namespace reelcraft

@@ -1,5 +1,7 @@
 // The program itself, run unattended as a user would run it.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <thread>
+#include <vector>
 
 #include "media/media_fixtures.h"
 
@@ -31,16 +34,18 @@ class Unattended : public ::testing::Test {
   void writeSettings(const QByteArray& values) {
     QFile f(settingsFile());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("Windows Registry Editor Version 5.00\n\n"
-            "[HKEY_CURRENT_USER\\Software\\Quillbyte\\Reelcraft\\Options]\n" +
-            values);
+    f.write(
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_CURRENT_USER\\Software\\Quillbyte\\Reelcraft\\Options]\n" +
+        values);
   }
   // Two-second slides, one-second reveals, 160 by 120.
   void writeShortSettings() {
-    writeSettings("\"TimePhoto\"=hex:00,00,00,00,00,00,00,40\n"
-                  "\"TimeTrans\"=hex:00,00,00,00,00,00,f0,3f\n"
-                  "\"RandomTrans\"=\"0\"\n\"TransEffect\"=dword:00000005\n"
-                  "\"ResX\"=dword:000000a0\n\"ResY\"=dword:00000078\n");
+    writeSettings(
+        "\"TimePhoto\"=hex:00,00,00,00,00,00,00,40\n"
+        "\"TimeTrans\"=hex:00,00,00,00,00,00,f0,3f\n"
+        "\"RandomTrans\"=\"0\"\n\"TransEffect\"=dword:00000005\n"
+        "\"ResX\"=dword:000000a0\n\"ResY\"=dword:00000078\n");
   }
   QProcessEnvironment environment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -131,8 +136,9 @@ TEST_F(Unattended, AnOddFrameSizeForA420CompressorIsRefused) {
 
 TEST_F(Unattended, ACorruptSettingsFileFallsBackToDefaultsWithAWarning) {
   addPhotos(2);
-  writeSettings("\"TimePhoto\"=hex:zz,00\ngarbage line\n\"TimeTrans\"=dword:00000001\n"
-                "\"ResX\"=dword:000000a0\n\"ResY\"=dword:00000078\n\"RandomTrans\"=\"0\"\n");
+  writeSettings(
+      "\"TimePhoto\"=hex:zz,00\ngarbage line\n\"TimeTrans\"=dword:00000001\n"
+      "\"ResX\"=dword:000000a0\n\"ResY\"=dword:00000078\n\"RandomTrans\"=\"0\"\n");
   const auto r = reelcraft({"/inputfolder=" + photos(), "/outputfile=" + output()});
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_FALSE(r.err.isEmpty());  // the unreadable lines are warned about
@@ -140,24 +146,148 @@ TEST_F(Unattended, ACorruptSettingsFileFallsBackToDefaultsWithAWarning) {
   EXPECT_EQ(framesIn(output()), 2 * 199);
 }
 
-TEST_F(Unattended, TerminationClosesTheFileProperly) {
-  addPhotos(12);  // about 2,400 frames at 800 by 600: long enough to interrupt
-  QProcess p;
-  p.setProcessEnvironment(environment());
-  p.start(REELCRAFT_BIN, {"/inputfolder=" + photos(), "/outputfile=" + output()});
-  ASSERT_TRUE(p.waitForStarted());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (QFileInfo(output()).size() < 4 * 1024 * 1024 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_EQ(p.state(), QProcess::Running) << "finished before it could be interrupted";
-  ::kill(pid_t(p.processId()), SIGTERM);
-  ASSERT_TRUE(p.waitForFinished(30000));
-  EXPECT_NE(p.exitCode(), 0);
-  EXPECT_TRUE(p.readAllStandardError().contains("Interrupted"));
-  const int frames = framesIn(output());
-  EXPECT_GT(frames, 0);
-  EXPECT_LT(frames, 12 * 199);
-  EXPECT_EQ(decodingErrors(output()), QByteArray());
+// Photos that last 10,000 seconds at 1000 frames a second: 20 million frames,
+// far more than any machine writes before the signal comes. The signal is
+// sent once frames reach the temporary file.
+TEST_F(Unattended, EachInterruptingSignalEndsTheRunWithAPlayableFile) {
+  addPhotos(2);
+  writeSettings(
+      "\"TimePhoto\"=hex:00,00,00,00,00,88,c3,40\n"  // 10000
+      "\"TimeTrans\"=hex:00,00,00,00,00,00,00,00\n"
+      "\"RandomTrans\"=\"0\"\n\"TransEffect\"=dword:00000000\n"
+      "\"FrameRate\"=dword:000003e8\n"
+      "\"ResX\"=dword:000000a0\n\"ResY\"=dword:00000078\n");
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    QFile::remove(output());
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(REELCRAFT_BIN, {"/inputfolder=" + photos(), "/outputfile=" + output()});
+    ASSERT_TRUE(p.waitForStarted());
+    const auto temporaryWritten = [&] {
+      for (const QFileInfo& f :
+           QDir(home.path()).entryInfoList({".video.avi.*.part"}, QDir::Files | QDir::Hidden))
+        if (f.size() > 0) return true;
+      return false;
+    };
+    while (!temporaryWritten() && p.state() == QProcess::Running)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(p.state(), QProcess::Running)
+        << "ended before it was interrupted: " << p.readAllStandardError().toStdString();
+    EXPECT_FALSE(QFile::exists(output())) << "the output appears only at the end";
+    ::kill(pid_t(p.processId()), signal);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << signal;
+    EXPECT_EQ(p.exitCode(), 1) << signal;
+    EXPECT_TRUE(p.readAllStandardError().contains("Interrupted")) << signal;
+    const int frames = framesIn(output());
+    EXPECT_GT(frames, 0) << signal;
+    EXPECT_LT(frames, 20000000) << signal;
+    EXPECT_EQ(decodingErrors(output()), QByteArray()) << signal;
+    EXPECT_EQ(QDir(home.path()).entryList({"*.part"}, QDir::Files | QDir::Hidden), QStringList());
+  }
+}
+
+// How the program was started, beyond its arguments.
+enum class Start {
+  Plainly,           // standard error a pipe the test reads
+  StderrUnread,      // standard error a pipe whose reader is gone
+  StderrClosed,      // no standard error at all
+  InterruptPending,  // SIGINT already waiting when main() begins
+};
+
+struct Ended {
+  int exitCode = -1;  // -1 when a signal ended it
+  int signal = 0;
+  QByteArray err;
+};
+
+// Runs the program as fork and exec do, which QProcess cannot: with a
+// standard error closed or nobody reading it, or with a signal pending.
+Ended startProgram(const QStringList& args, const QProcessEnvironment& env, Start how) {
+  int err[2];
+  if (::pipe(err) != 0) return {};
+  if (how == Start::StderrUnread) ::close(err[0]);
+  std::vector<QByteArray> storage;
+  storage.push_back(REELCRAFT_BIN);
+  for (const QString& a : args) storage.push_back(QFile::encodeName(a));
+  std::vector<char*> argv, envp;
+  for (QByteArray& a : storage) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<QByteArray> envStorage;
+  for (const QString& e : env.toStringList()) envStorage.push_back(e.toLocal8Bit());
+  for (QByteArray& e : envStorage) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (how == Start::StderrClosed) {
+      ::close(2);
+    } else {
+      ::dup2(err[1], 2);
+    }
+    if (how == Start::InterruptPending) {
+      // Blocked and raised: it is delivered as soon as the program unblocks it.
+      sigset_t set;
+      sigemptyset(&set);
+      sigaddset(&set, SIGINT);
+      sigprocmask(SIG_BLOCK, &set, nullptr);
+      ::raise(SIGINT);
+    }
+    ::signal(SIGPIPE, SIG_DFL);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(err[1]);
+  Ended ended;
+  if (how != Start::StderrUnread) {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;) ended.err.append(buffer, n);
+    ::close(err[0]);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFEXITED(status)) ended.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) ended.signal = WTERMSIG(status);
+  return ended;
+}
+
+// Standard error closed, or a pipe nobody reads (the terminal gone): the
+// messages are lost, the video is not. A garbage .jpg makes the program write
+// to standard error before it converts.
+TEST_F(Unattended, AStandardErrorNobodyReadsNeverEndsTheRun) {
+  addPhotos(2);
+  writeShortSettings();
+  QFile garbage(photos() + "/garbage.jpg");
+  ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+  garbage.write("not a photo");
+  garbage.close();
+  for (const Start how : {Start::StderrUnread, Start::StderrClosed}) {
+    QFile::remove(output());
+    const Ended ended =
+        startProgram({"/inputfolder=" + photos(), "/outputfile=" + output()}, environment(), how);
+    EXPECT_EQ(ended.signal, 0);
+    EXPECT_EQ(ended.exitCode, 0);
+    EXPECT_EQ(framesIn(output()), 2 * 49);
+    EXPECT_EQ(decodingErrors(output()), QByteArray());
+  }
+}
+
+// A signal that comes before anything else has run is handled: the run ends
+// with a message and leaves an existing video alone.
+TEST_F(Unattended, AnInterruptAtTheVeryStartEndsTheRunWithAMessage) {
+  addPhotos(2);
+  writeShortSettings();
+  QFile old(output());
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("the old video");
+  old.close();
+  const Ended ended = startProgram({"/inputfolder=" + photos(), "/outputfile=" + output()},
+                                   environment(), Start::InterruptPending);
+  EXPECT_EQ(ended.signal, 0);
+  EXPECT_EQ(ended.exitCode, 1);
+  EXPECT_TRUE(ended.err.contains("Interrupted")) << ended.err.toStdString();
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), "the old video");
 }
 
 // Until the main window exists, a normal start says how to convert and ends;

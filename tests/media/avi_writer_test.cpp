@@ -242,15 +242,34 @@ TEST_F(AviWriterTest, AFullDiskLeavesNoHalfWrittenFile) {
   EXPECT_FALSE(QFileInfo::exists(file)) << reason.toStdString();
 }
 
-TEST_F(AviWriterTest, AWriterDroppedWithoutFinishingRemovesItsFile) {
-  const QString file = path(QStringLiteral("dropped.avi"));
+// Until finish() the frames go to a hidden temporary beside the path; the
+// path changes only then, and a writer dropped unfinished leaves it alone.
+TEST_F(AviWriterTest, ThePathChangesOnlyWhenTheVideoIsFinished) {
+  const QString file = path(QStringLiteral("video.avi"));
+  const auto temporaries = [&] {
+    return QDir(dir_.path())
+        .entryList({QStringLiteral(".video.avi.*.part")}, QDir::Files | QDir::Hidden);
+  };
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the old video");
+  }
   {
     AviWriter writer;
     writer.open(file, {64, 48}, 25, QStringLiteral("mp42"));
     writer.writeFrame(bitmapView(patternImage(64, 48)));
-    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(temporaries().size(), 1);
   }
-  EXPECT_FALSE(QFileInfo::exists(file));
+  EXPECT_EQ(temporaries(), QStringList());
+  QFile old(file);
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), "the old video");
+  old.close();
+
+  writeVideo(file, {64, 48}, 25, QStringLiteral("mp42"), 3);
+  EXPECT_EQ(probe(file).frames, 3);
+  EXPECT_EQ(temporaries(), QStringList());
 }
 
 TEST_F(AviWriterTest, AFrameOfTheWrongSizeIsRefusedAndTheVideoGoesOn) {
