@@ -42,9 +42,11 @@ class Unattended : public ::testing::Test {
                   "\"RandomTrans\"=\"0\"\n\"TransEffect\"=dword:00000005\n"
                   "\"ResX\"=dword:000000a0\n\"ResY\"=dword:00000078\n");
   }
+  // As a server runs it, as root: no display, no runtime folder.
   QProcessEnvironment environment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", config.path());
+    env.remove("XDG_RUNTIME_DIR");
     env.remove("DISPLAY");
     env.remove("WAYLAND_DISPLAY");
     env.remove("QT_QPA_PLATFORM");
@@ -138,6 +140,32 @@ TEST_F(Unattended, ACorruptSettingsFileFallsBackToDefaultsWithAWarning) {
   EXPECT_FALSE(r.err.isEmpty());  // the unreadable lines are warned about
   // The defaults: 8 s slides with 4 s transitions, 199 frames each.
   EXPECT_EQ(framesIn(output()), 2 * 199);
+}
+
+// Qt warns about the missing runtime folder, and libpng about a chunk whose
+// checksum is wrong; the user sees only our messages, unless --verbose.
+TEST_F(Unattended, OnlyOurOwnMessagesUnlessVerbose) {
+  writeShortSettings();
+  addPhotos(2);
+  QFile photo(photos() + "/p1.png");
+  ASSERT_TRUE(photo.open(QIODevice::ReadWrite));
+  QByteArray png = photo.readAll();
+  png.insert(33, QByteArray("\0\0\0\x03teXtodd\0\0\0\0", 15));  // after the header chunk
+  photo.seek(0);
+  photo.write(png);
+  photo.close();
+
+  const auto quiet = reelcraft({"/inputfolder=" + photos(), "/outputfile=" + output()});
+  EXPECT_EQ(quiet.exitCode, 0);
+  EXPECT_TRUE(quiet.err.startsWith("Wrote ")) << quiet.err.toStdString();
+  EXPECT_EQ(quiet.err.count('\n'), 1) << quiet.err.toStdString();
+
+  const auto verbose =
+      reelcraft({"--verbose", "/inputfolder=" + photos(), "/outputfile=" + output()});
+  EXPECT_EQ(verbose.exitCode, 0);
+  EXPECT_TRUE(verbose.err.contains("XDG_RUNTIME_DIR")) << verbose.err.toStdString();
+  EXPECT_TRUE(verbose.err.contains("libpng warning: teXt: CRC error")) << verbose.err.toStdString();
+  EXPECT_TRUE(verbose.err.endsWith(quiet.err)) << verbose.err.toStdString();
 }
 
 TEST_F(Unattended, TerminationClosesTheFileProperly) {
