@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/interrupts.h"
+#include "app/messages.h"
 #include "app/settings.h"
 #include "app/unattended.h"
 
@@ -15,7 +16,8 @@ const char kUsage[] =
     "  Converts the photos in DIR and its subfolders into the AVI video FILE,\n"
     "  with the durations, transitions and output options stored in the settings.\n"
     "  --help     this text\n"
-    "  --version  the program's version\n";
+    "  --version  the program's version\n"
+    "  --verbose  also the messages of Qt and the libraries it uses\n";
 
 bool hasDisplay() {
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   const reelcraft::CommandLine commandLine = reelcraft::parseCommandLine(args);
+  reelcraft::installMessageFilter(commandLine.verbose);
   if (commandLine.help) {
     std::fputs(kUsage, stdout);
     return 0;

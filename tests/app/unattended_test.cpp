@@ -47,9 +47,11 @@ class Unattended : public ::testing::Test {
         "\"RandomTrans\"=\"0\"\n\"TransEffect\"=dword:00000005\n"
         "\"ResX\"=dword:000000a0\n\"ResY\"=dword:00000078\n");
   }
+  // As a server runs it, as root: no display, no runtime folder.
   QProcessEnvironment environment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", config.path());
+    env.remove("XDG_RUNTIME_DIR");
     env.remove("DISPLAY");
     env.remove("WAYLAND_DISPLAY");
     env.remove("QT_QPA_PLATFORM");
@@ -288,6 +290,33 @@ TEST_F(Unattended, AnInterruptAtTheVeryStartEndsTheRunWithAMessage) {
   EXPECT_TRUE(ended.err.contains("Interrupted")) << ended.err.toStdString();
   ASSERT_TRUE(old.open(QIODevice::ReadOnly));
   EXPECT_EQ(old.readAll(), "the old video");
+}
+
+// Qt warns about the missing runtime folder, and libpng about a chunk whose
+// checksum is wrong; the user sees only our messages, unless --verbose.
+TEST_F(Unattended, OnlyOurOwnMessagesUnlessVerbose) {
+  writeShortSettings();
+  addPhotos(2);
+  QFile photo(photos() + "/p1.png");
+  ASSERT_TRUE(photo.open(QIODevice::ReadWrite));
+  QByteArray png = photo.readAll();
+  png.insert(33, QByteArray("\0\0\0\x03teXtodd\0\0\0\0", 15));  // after the header chunk
+  photo.seek(0);
+  photo.write(png);
+  photo.close();
+
+  const auto quiet = reelcraft({"/inputfolder=" + photos(), "/outputfile=" + output()});
+  EXPECT_EQ(quiet.exitCode, 0);
+  EXPECT_TRUE(quiet.err.startsWith("Wrote ")) << quiet.err.toStdString();
+  EXPECT_EQ(quiet.err.count('\n'), 1) << quiet.err.toStdString();
+
+  const auto verbose =
+      reelcraft({"--verbose", "/inputfolder=" + photos(), "/outputfile=" + output()});
+  EXPECT_EQ(verbose.exitCode, 0);
+  EXPECT_TRUE(verbose.err.contains("XDG_RUNTIME_DIR")) << verbose.err.toStdString();
+  EXPECT_TRUE(verbose.err.contains("libpng warning: teXt: CRC error")) << verbose.err.toStdString();
+  EXPECT_TRUE(verbose.err.endsWith(quiet.err)) << verbose.err.toStdString();
+}
 }
 
 // Until the main window exists, a normal start says how to convert and ends;
