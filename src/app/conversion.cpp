@@ -145,9 +145,10 @@ class Renderer {
 
 }  // namespace
 
-Conversion::Result Conversion::run(const std::vector<SlideRow>& rows, const OutputOptions& options,
+Conversion::Result Conversion::run(const SlideSource& source, const OutputOptions& options,
                                    const Hooks& hooks, const QLocale& locale) {
   Result result;
+  std::vector<SlideRow> rows = source();
   if (rows.size() < 2) {
     result.outcome = Outcome::Cancelled;
     result.message = QString::fromLatin1(kTooFewSlides);
@@ -169,7 +170,7 @@ Conversion::Result Conversion::run(const std::vector<SlideRow>& rows, const Outp
       image.fill(kBlack);
       return image;
     }();
-    for (std::size_t i = 0; i < rows.size() && converting_; ++i) {
+    for (std::size_t i = 0; i < rows.size() && converting_; ++i, rows = source()) {
       const SlideValues slide = readSlide(rows[i], locale);
       const QImage photo = renderer.fittedPhoto(rows[i].path);
       renderer.writeStill(photo, (double(slide.photoTime) - double(slide.transitionTime)) *
