@@ -398,6 +398,7 @@ void MainWindow::convertOrStop() {
     return;
   }
   settings_.fileName = prepareOutputName(settings_.fileName);
+  updateStatusBar();
   if (QFileInfo::exists(settings_.fileName) &&
       !showMessage(
           this, MessageKind::Question,
