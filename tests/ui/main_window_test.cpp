@@ -1,8 +1,10 @@
 #include <QAccessible>
+#include <QAction>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTableView>
 
 #include "effects/effects.h"
@@ -250,6 +252,29 @@ TEST_F(MainWindowTest, EnterAndCtrlOPressAddPhoto) {
   EXPECT_EQ(dialogsShown, 2);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages[0].text.startsWith("Reelcraft"));
+}
+
+TEST_F(MainWindowTest, EveryCommandHasItsShortcut) {
+  open();
+  window->slideView()->setFocus();
+  struct Case {
+    C command;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  for (const Case& k : {Case{C::Transition, Qt::Key_T, Qt::ControlModifier},
+                        Case{C::Options, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier},
+                        Case{C::Preview, Qt::Key_F5, Qt::NoModifier},
+                        Case{C::Convert, Qt::Key_R, Qt::ControlModifier},
+                        Case{C::ItemProperties, Qt::Key_F2, Qt::NoModifier},
+                        Case{C::MoveUp, Qt::Key_Up, Qt::ControlModifier},
+                        Case{C::MoveDown, Qt::Key_Down, Qt::ControlModifier},
+                        Case{C::Delete, Qt::Key_Delete, Qt::NoModifier},
+                        Case{C::Clear, Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier}}) {
+    QSignalSpy triggered(window->action(k.command), &QAction::triggered);
+    QTest::keyClick(window->slideView(), k.key, k.modifiers);
+    EXPECT_EQ(triggered.count(), 1) << int(k.command);
+  }
 }
 
 TEST_F(MainWindowTest, EveryControlHasANameAndTheKeyboardReachesIt) {
