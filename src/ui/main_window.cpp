@@ -176,7 +176,6 @@ void MainWindow::layOut() {
   view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view_->setWordWrap(false);
-  view_->setTextElideMode(Qt::ElideLeft);  // the end of a path says the most
   view_->setIconSize({kThumbnailSize, kThumbnailSize});
   view_->setTabKeyNavigation(false);
   view_->verticalHeader()->hide();

@@ -77,6 +77,7 @@ PhotoFileDialog::PhotoFileDialog(QWidget* parent)
   if (auto* grid = qobject_cast<QGridLayout*>(layout()))
     grid->addWidget(preview_, 0, grid->columnCount(), grid->rowCount(), 1, Qt::AlignTop);
   connect(this, &QFileDialog::currentChanged, this, &PhotoFileDialog::showPreview);
+  resize(760, 460);
   connect(&decoding_, &QFutureWatcher<QImage>::finished, this, [this] {
     if (decoding_.property("path").toString() == wanted_)
       preview_->setPixmap(QPixmap::fromImage(decoding_.result()));
