@@ -155,9 +155,10 @@ QString outputLeft(const QString& fileName) {
 
 }  // namespace
 
-Conversion::Result Conversion::run(const std::vector<SlideRow>& rows, const OutputOptions& options,
+Conversion::Result Conversion::run(const SlideSource& source, const OutputOptions& options,
                                    const Hooks& hooks, const QLocale& locale) {
   Result result;
+  std::vector<SlideRow> rows = source();
   if (rows.size() < 2) {
     result.outcome = Outcome::Cancelled;
     result.message = QString::fromLatin1(kTooFewSlides);
@@ -192,7 +193,7 @@ Conversion::Result Conversion::run(const std::vector<SlideRow>& rows, const Outp
       image.fill(kBlack);
       return image;
     }();
-    for (std::size_t i = 0; i < rows.size() && converting_ && !aborting(); ++i) {
+    for (std::size_t i = 0; i < rows.size() && converting_ && !aborting(); ++i, rows = source()) {
       const SlideValues slide = readSlide(rows[i], locale);
       const QImage photo = renderer.fittedPhoto(rows[i].path);
       renderer.writeStill(

@@ -1,5 +1,5 @@
 // reelcraft: photos in, AVI out.
-#include <QGuiApplication>
+#include <QApplication>
 #include <cstdio>
 #include <memory>
 
@@ -8,6 +8,7 @@
 #include "app/messages.h"
 #include "app/settings.h"
 #include "app/unattended.h"
+#include "ui/main_window.h"
 
 namespace {
 
@@ -49,22 +50,17 @@ int main(int argc, char** argv) {
       qputenv("QT_QPA_PLATFORM", "offscreen");
     app = std::make_unique<QGuiApplication>(argc, argv);
   } else {
-    app = std::make_unique<QCoreApplication>(argc, argv);
+    app = std::make_unique<QApplication>(argc, argv);
   }
   QCoreApplication::setApplicationName(QStringLiteral("Reelcraft"));
   const reelcraft::SettingsStore store;
-  const reelcraft::Settings settings = store.load();
-  if (commandLine.commandLineMode) return reelcraft::runUnattended(commandLine, settings, stderr);
+  if (commandLine.commandLineMode)
+    return reelcraft::runUnattended(commandLine, store.load(), stderr);
   reelcraft::restoreDefaultInterrupts();
 
-  // Normal mode: the settings are written back once, at exit.
-  std::fputs("reelcraft: the main window is not part of this build yet; convert a folder with\n",
-             stderr);
-  std::fputs(kUsage, stderr);
-  try {
-    store.save(settings);
-  } catch (const reelcraft::SettingsError& e) {
-    std::fprintf(stderr, "reelcraft: %s\n", e.what());
-  }
-  return 2;
+  // Normal mode: the window reads the settings now and writes them back when
+  // it closes.
+  reelcraft::ui::MainWindow window(store);
+  window.show();
+  return app->exec();
 }

@@ -319,17 +319,24 @@ TEST_F(Unattended, OnlyOurOwnMessagesUnlessVerbose) {
 }
 }
 
-// Until the main window exists, a normal start says how to convert and ends;
-// like every normal run it leaves all ten settings in the file.
-TEST_F(Unattended, ANormalStartWritesEverySettingBack) {
-  const auto r = reelcraft({"/inputfolder=" + photos()});
-  EXPECT_EQ(r.exitCode, 2);
-  QFile f(settingsFile());
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QByteArray text = f.readAll();
-  for (const char* key : {"TimePhoto", "TimeTrans", "RandomTrans", "TransEffect", "ResX", "ResY",
-                          "FileName", "AVICodec", "FrameRate", "ShowThumb"})
-    EXPECT_TRUE(text.contains(QByteArray("\"") + key + "\"=")) << key;
+// Without /outputfile= the program is not unattended: it reads the settings
+// (making their file on a first run), opens its window, here on the offscreen
+// platform, and runs until the window is closed.
+TEST_F(Unattended, OnlyAnInputFolderOpensTheWindow) {
+  addPhotos(2);
+  QProcess p;
+  QProcessEnvironment env = environment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  p.setProcessEnvironment(env);
+  p.start(REELCRAFT_BIN, {"/inputfolder=" + photos()});
+  ASSERT_TRUE(p.waitForStarted());
+  for (int i = 0; i < 200 && !QFile::exists(settingsFile()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(QFile::exists(settingsFile()));
+  EXPECT_FALSE(p.waitForFinished(500)) << p.readAllStandardError().toStdString();
+  EXPECT_FALSE(QFile::exists(output()));
+  p.kill();
+  p.waitForFinished();
 }
 
 }  // namespace
