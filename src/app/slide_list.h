@@ -72,4 +72,10 @@ bool matchesPhotoMask(const QString& name, const QString& masks = QString::fromL
 // `isImage` recognises its content.
 QStringList scanFolder(const QString& folder, const std::function<bool(const QString&)>& isImage);
 
+// Writes `values` into `row` in the form readSlide() reads: the photo
+// duration with 2 decimals, the transition text of the effect (an effect
+// number outside transitionList() leaves the transition as it was) and the
+// transition duration with 1 decimal.
+void writeSlide(SlideRow& row, const SlideValues& values, const QLocale& locale = QLocale());
+
 }  // namespace reelcraft
