@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 
 namespace reelcraft::ui {
@@ -35,6 +36,12 @@ OkCancelButtons addOkCancel(QDialog* dialog, QBoxLayout* layout, bool connectToD
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
   }
   return {ok, cancel};
+}
+
+void centreOnScreen(QWidget* window) {
+  window->adjustSize();
+  const QRect area = window->screen()->availableGeometry();
+  window->move(area.center() - window->rect().center());
 }
 
 }  // namespace reelcraft::ui

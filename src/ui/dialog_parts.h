@@ -25,4 +25,7 @@ struct OkCancelButtons {
 };
 OkCancelButtons addOkCancel(QDialog* dialog, QBoxLayout* layout, bool connectToDialog = true);
 
+// Moves `window` to the middle of its screen's available area.
+void centreOnScreen(QWidget* window);
+
 }  // namespace reelcraft::ui

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -18,24 +19,29 @@
 namespace reelcraft::ui::testing {
 
 // Runs `act` on the dialog of type D once it is the active modal window.
-// A dialog still open 20 seconds later fails the test and is closed, so that
-// a broken test cannot hang.
+// A dialog that does not appear within 20 seconds, or is still open 20
+// seconds after `act`, fails the test and is rejected, so that a broken test
+// cannot hang.
 template <typename D>
 void whenShown(std::function<void(D&)> act) {
+  constexpr int kTimeoutMs = 20000;
   auto* timer = new QTimer;
   timer->setInterval(5);
-  auto started = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, act, started] {
-    if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
-      timer->deleteLater();
-      timer->stop();
-      act(*dialog);
-    } else if (++*started > 4000) {
-      timer->deleteLater();
-      timer->stop();
+  auto ticks = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, act, ticks] {
+    auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+    if (!dialog && ++*ticks * 5 < kTimeoutMs) return;
+    timer->stop();
+    timer->deleteLater();
+    if (!dialog) {
       ADD_FAILURE() << "the dialog did not appear";
-      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+      return;
     }
+    act(*dialog);
+    QTimer::singleShot(kTimeoutMs, dialog, [dialog] {
+      ADD_FAILURE() << "the dialog was left open";
+      dialog->reject();
+    });
   });
   timer->start();
 }
