@@ -15,6 +15,7 @@ QDoubleSpinBox* durationField(double minimum, QWidget* parent) {
   field->setRange(minimum, 10000);
   field->setSingleStep(0.5);
   field->setAlignment(Qt::AlignRight);
+  field->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   return field;
 }
 

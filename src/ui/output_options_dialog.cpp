@@ -134,6 +134,7 @@ OutputOptionsDialog::OutputOptionsDialog(const Settings& settings,
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages_);
   const OkCancelButtons buttons = addOkCancel(this, layout, false);
+  setMinimumWidth(480);
   connect(buttons.ok, &QPushButton::clicked, this, &OutputOptionsDialog::okClicked);
   connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -43,7 +43,7 @@ SlidePropertiesDialog::SlidePropertiesDialog(const SlideValues& values, QWidget*
   addRow(0, QStringLiteral("Photo Duration:"), photoTime_, true);
   addRow(1, QStringLiteral("Transition Effect:"), transition_, false);
   addRow(2, QStringLiteral("Transition Duration:"), transitionTime_, true);
-  fields->setColumnStretch(1, 1);
+  fields->setColumnStretch(2, 1);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(fields);

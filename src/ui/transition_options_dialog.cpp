@@ -93,7 +93,7 @@ QGroupBox* TransitionOptionsDialog::durationGroup(const NewSlideDefaults& defaul
   auto* picture = new QLabel(group);
   picture->setPixmap(QPixmap(QStringLiteral(":/dialogs/film_strip.png")));
   grid->addWidget(picture, 2, 0, 1, 3, Qt::AlignCenter);
-  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(2, 1);
 
   return group;
 }
@@ -110,10 +110,14 @@ QGroupBox* TransitionOptionsDialog::transitionGroup(const NewSlideDefaults& defa
   random_->setChecked(defaults.randomTrans);
   same_->setChecked(!defaults.randomTrans);
 
-  auto* grid = new QGridLayout(group);
-  grid->addWidget(random_, 0, 0);
-  grid->addWidget(same_, 0, 1);
-  grid->addWidget(effect_, 1, 0, 1, 2);
+  auto* choice = new QHBoxLayout;
+  choice->addWidget(random_);
+  choice->addSpacing(24);
+  choice->addWidget(same_);
+  choice->addStretch();
+  auto* layout = new QVBoxLayout(group);
+  layout->addLayout(choice);
+  layout->addWidget(effect_);
   return group;
 }
 
