@@ -5,9 +5,9 @@
 #include <exception>
 #include <optional>
 
+#include "app/slide_pictures.h"
 #include "media/avi_writer.h"
 #include "media/bitmap_image.h"
-#include "media/image_reader.h"
 #include "media/media_error.h"
 #include "player/transition_player.h"
 
@@ -33,8 +33,6 @@ QString doneMessage(const QString& fileName, QSize resolution) {
 }
 
 namespace {
-
-constexpr QRgb kBlack = 0xFF000000u;
 
 // One conversion's working state: the writer, the rendering player and the
 // fitted photos.
@@ -73,7 +71,7 @@ class Renderer {
   // of a transition, is kept for that slide.
   const QImage& fittedPhoto(const QString& path) {
     if (path != nextPath_) {
-      next_ = readFittedPhoto(path, options_.resolution, kBlack);
+      next_ = fittedSlidePhoto(path, options_.resolution);
       nextPath_ = path;
     }
     return next_;
@@ -164,16 +162,12 @@ Conversion::Result Conversion::run(const std::vector<SlideRow>& rows, const Outp
   Renderer renderer(options, aborted_);
   try {
     renderer.open();
-    const QImage plain = [&] {
-      QImage image(options.resolution, QImage::Format_RGB32);
-      image.fill(kBlack);
-      return image;
-    }();
+    const QImage plain = plainFrame(options.resolution);
     for (std::size_t i = 0; i < rows.size() && converting_; ++i) {
       const SlideValues slide = readSlide(rows[i], locale);
       const QImage photo = renderer.fittedPhoto(rows[i].path);
-      renderer.writeStill(photo, (double(slide.photoTime) - double(slide.transitionTime)) *
-                                     options.frameRate);
+      renderer.writeStill(
+          photo, (double(slide.photoTime) - double(slide.transitionTime)) * options.frameRate);
       if (slide.effect != 0) {
         const bool last = i + 1 == rows.size();
         const QImage next = last ? plain : renderer.fittedPhoto(rows[i + 1].path);
