@@ -166,8 +166,8 @@ Conversion::Result Conversion::run(const std::vector<SlideRow>& rows, const Outp
     for (std::size_t i = 0; i < rows.size() && converting_; ++i) {
       const SlideValues slide = readSlide(rows[i], locale);
       const QImage photo = renderer.fittedPhoto(rows[i].path);
-      renderer.writeStill(
-          photo, (double(slide.photoTime) - double(slide.transitionTime)) * options.frameRate);
+      renderer.writeStill(photo, (double(slide.photoTime) - double(slide.transitionTime)) *
+                                     options.frameRate);
       if (slide.effect != 0) {
         const bool last = i + 1 == rows.size();
         const QImage next = last ? plain : renderer.fittedPhoto(rows[i + 1].path);
