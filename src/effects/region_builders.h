@@ -32,7 +32,6 @@ class ComplexRegion {
 
   std::span<const Rect> rects() const { return rects_; }
   int count() const { return int(rects_.size()); }
-  int capacity() const { return capacity_; }
   // The smallest rectangle around all coordinates added; with none added,
   // left and top are INT_MAX and right and bottom -INT_MAX.
   const Rect& bounds() const { return bounds_; }

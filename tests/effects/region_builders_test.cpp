@@ -72,25 +72,28 @@ TEST(ComplexRegionTest, KeepsRectanglesAsGivenAndTheirBounds) {
 
   rects.clear();
   EXPECT_EQ(rects.count(), 0);
-  EXPECT_EQ(rects.capacity(), 0);
   EXPECT_EQ(rects.bounds(), (Rect{INT_MAX, INT_MAX, -INT_MAX, -INT_MAX}));
   EXPECT_FALSE(rects.createRegion().has_value());
 }
 
-TEST(ComplexRegionTest, GrowsInStepsOf500AndKeepsTheWholeUnion) {
+// However many rectangles come (the buffer grows in steps), every one is kept
+// in order and shows in the region.
+TEST(ComplexRegionTest, KeepsEveryRectangleHoweverMany) {
   ComplexRegion rects;
   std::vector<Rect> all;
-  for (int i = 0; i < 501; ++i) {
+  for (int i = 0; i < 2500; ++i) {
     // Disjoint single pixels on a diagonal, so every one of them must show.
     all.push_back({i, i, i + 1, i + 1});
     rects.addRect(i, i, i + 1, i + 1);
-    EXPECT_EQ(rects.capacity(), i < 500 ? 500 : 1000) << i;
   }
+  EXPECT_TRUE(std::equal(all.begin(), all.end(), rects.rects().begin(), rects.rects().end()));
+  EXPECT_EQ(rects.bounds(), (Rect{0, 0, 2500, 2500}));
   const Region region = built(rects.createRegion());
-  EXPECT_TRUE(region.contains(500, 500));
-  EXPECT_TRUE(region.contains(499, 499));
-  EXPECT_FALSE(region.contains(499, 500));
   EXPECT_TRUE(region == Region::fromRects(all));
+  for (int i = 0; i < 2500; ++i) {
+    EXPECT_TRUE(region.contains(i, i)) << i;
+    EXPECT_FALSE(region.contains(i + 1, i)) << i;
+  }
 }
 
 // --- Bars ---------------------------------------------------------------------
