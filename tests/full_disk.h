@@ -4,14 +4,15 @@
 // few pages mounted over a temporary folder, filled up on demand. Mounting
 // needs root (CI runs as root); elsewhere the tests skip with the reason.
 
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <QString>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/mount.h>
-#include <unistd.h>
 
 namespace reelcraft::test {
 

@@ -72,7 +72,8 @@ class Warner {
   Warner(const QString& path, bool enabled) : path_(path), enabled_(enabled) {}
   void operator()(int line, const QString& text) const {
     if (enabled_)
-      qCWarning(lcReelcraft).noquote() << QStringLiteral("%1:%2: %3").arg(path_).arg(line).arg(text);
+      qCWarning(lcReelcraft).noquote()
+          << QStringLiteral("%1:%2: %3").arg(path_).arg(line).arg(text);
   }
 
  private:
@@ -183,15 +184,14 @@ QByteArray encodeLine(const QString& text, Encoding encoding) {
 // A line this program adds, encoded as the rest of the file.
 Entry newEntry(const Document& document, const QString& text,
                std::optional<NamedValue> value = std::nullopt) {
-  return {encodeLine(text + document.lineEnd, document.encoding), text.trimmed(),
-          std::move(value), 0};
+  return {encodeLine(text + document.lineEnd, document.encoding), text.trimmed(), std::move(value),
+          0};
 }
 
 // A logical line that ends in a backslash at the end of the file waits for a
 // continuation: whatever line follows it would join it.
 bool awaitsContinuation(const Entry& entry) {
-  return entry.text.endsWith(u'\\') && !entry.text.startsWith(u';') &&
-         !entry.text.startsWith(u'[');
+  return entry.text.endsWith(u'\\') && !entry.text.startsWith(u';') && !entry.text.startsWith(u'[');
 }
 
 Document parse(QByteArrayView bytes, const Warner& warn) {
@@ -659,16 +659,16 @@ Settings SettingsStore::load() const {
   QString error;
   const std::optional<QByteArray> bytes = readBytes(filePath_, &error);
   if (!bytes) {
-    qCWarning(lcReelcraft).noquote() << QStringLiteral(
-                                "Cannot read the settings file %1: %2; using the defaults")
-                                .arg(filePath_, error);
+    qCWarning(lcReelcraft).noquote()
+        << QStringLiteral("Cannot read the settings file %1: %2; using the defaults")
+               .arg(filePath_, error);
     return Settings();
   }
   Document document = parse(*bytes, warn);
   if (prepare(document) && !writeDocument(filePath_, document, &error)) {
-    qCWarning(lcReelcraft).noquote() << QStringLiteral(
-                                "Cannot write the settings file %1: %2; it stays as it was")
-                                .arg(filePath_, error);
+    qCWarning(lcReelcraft).noquote()
+        << QStringLiteral("Cannot write the settings file %1: %2; it stays as it was")
+               .arg(filePath_, error);
   }
   return readSettings(document, warn);
 }
@@ -683,9 +683,10 @@ void SettingsStore::save(const Settings& settings) const {
   Document document = parse(*bytes, Warner(filePath_, false));
   store(document, settings);
   if (!writeDocument(filePath_, document, &error)) {
-    throw SettingsError(QStringLiteral("Cannot save the settings to %1: %2; the file stays as it was")
-                            .arg(filePath_, error)
-                            .toStdString());
+    throw SettingsError(
+        QStringLiteral("Cannot save the settings to %1: %2; the file stays as it was")
+            .arg(filePath_, error)
+            .toStdString());
   }
 }
 

@@ -1,9 +1,10 @@
 #include "media/safe_file.h"
 
+#include <unistd.h>
+
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 #include "media/media_error.h"
 

@@ -92,8 +92,8 @@ const char* outputFormat(const QString& path) {
     throw UsageError("cannot write " + str(path) + ": the name must end in .png, .ppm or .bmp");
   const QFileInfo folder(QFileInfo(path).absolutePath());
   if (!folder.isDir())
-    throw UsageError("cannot write " + str(path) + ": the folder " +
-                     str(folder.filePath()) + " does not exist");
+    throw UsageError("cannot write " + str(path) + ": the folder " + str(folder.filePath()) +
+                     " does not exist");
   return format;
 }
 
@@ -120,8 +120,8 @@ struct Pair {
 Pair readPair(const QString& fromPath, const QString& toPath) {
   Pair p{readImage(fromPath), readImage(toPath)};
   if (p.from.width() != p.to.width() || p.from.height() != p.to.height())
-    throw UsageError("the images differ in size: " + str(fromPath) + " is " + size(p.from) +
-                     ", " + str(toPath) + " is " + size(p.to));
+    throw UsageError("the images differ in size: " + str(fromPath) + " is " + size(p.from) + ", " +
+                     str(toPath) + " is " + size(p.to));
   return p;
 }
 
@@ -179,8 +179,8 @@ int sheet(const QStringList& args) {
 
   constexpr int kColumns = 12, kCellWidth = 240, kLabelHeight = 18, kGap = 6;
   constexpr qint64 kMaxSide = 32767;  // what painting and every output format can take
-  const qint64 cellHeight = std::max<qint64>(
-      1, qint64(kCellWidth) * images.from.height() / images.from.width());
+  const qint64 cellHeight =
+      std::max<qint64>(1, qint64(kCellWidth) * images.from.height() / images.from.width());
   const qint64 rows = (kEffectCount + kColumns - 1) / kColumns;
   const qint64 width = kColumns * (kCellWidth + kGap) + kGap;
   const qint64 height = rows * (cellHeight + kLabelHeight + kGap) + kGap;

@@ -288,7 +288,9 @@ TEST_F(SettingsTest, EveryLineThatIsNotOursIsKeptByteForByte) {
       "stray text\n"
       "\n"
       "[HKEY_CURRENT_USER\\Software\\Someone\\Else]\n"
-      "\"Caf\xe9\"=\"cr\xe8" "me br\xfbl\xe9" "e\"\n"  // Latin-1
+      "\"Caf\xe9\"=\"cr\xe8"
+      "me br\xfbl\xe9"
+      "e\"\n"  // Latin-1
       "\"Blob\"=hex:01,02,\\\r\n"
       "  03\r\n"
       "\n\n"

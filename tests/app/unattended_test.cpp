@@ -317,7 +317,6 @@ TEST_F(Unattended, OnlyOurOwnMessagesUnlessVerbose) {
   EXPECT_TRUE(verbose.err.contains("libpng warning: teXt: CRC error")) << verbose.err.toStdString();
   EXPECT_TRUE(verbose.err.endsWith(quiet.err)) << verbose.err.toStdString();
 }
-}
 
 // Without /outputfile= the program is not unattended: it reads the settings
 // (making their file on a first run), opens its window, here on the offscreen

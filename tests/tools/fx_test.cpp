@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <sys/resource.h>
 
 #include "full_disk.h"
 #include "media/media_fixtures.h"
@@ -146,8 +146,7 @@ TEST_F(Fx, AFullDiskLeavesOutAsItWas) {
                                  : QStringList{"sheet", "50", from(), to(), out};
     const auto r = fx(args);
     EXPECT_EQ(r.exitCode, 1) << command;
-    EXPECT_EQ(r.err, "reelcraft-fx: Cannot write " + out.toUtf8() +
-                         ": No space left on device.\n");
+    EXPECT_EQ(r.err, "reelcraft-fx: Cannot write " + out.toUtf8() + ": No space left on device.\n");
     QFile written(out), original(from());
     ASSERT_TRUE(written.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), original.readAll()) << command;
