@@ -35,13 +35,21 @@ void openPhoto(QFile& file) {
 }
 
 // The format Qt's reader sees in the content, or empty. TGA has no
-// signature: it is recognised by a header that checks out.
+// signature: it is recognised by a header that checks out (and read by
+// FFmpeg, since Qt's reader takes only files with the TGA 2.0 footer).
 QByteArray qtFormat(QFile& file) {
   QImageReader reader(&file);
   reader.setDecideFormatFromContent(true);
   QByteArray format = reader.format();
   file.seek(0);
-  if (format.isEmpty() && decoders::tgaHeaderChecksOut(file.peek(qint64(1) << 20))) format = "tga";
+  const QByteArray header = file.peek(18);
+  // Most TGA files begin as an icon or cursor file would (0, 0, 1 or 2, 0),
+  // but say they hold no icons at all.
+  const bool noIcons = header.size() >= 6 && header[4] == 0 && header[5] == 0;
+  if ((format == "ico" || format == "cur") && noIcons) format.clear();
+  if ((format.isEmpty() || format == "tga") && decoders::tgaHeaderChecksOut(header, file.size())) {
+    format = "tga";
+  }
   return format;
 }
 
@@ -58,10 +66,15 @@ bool mayBeRaw(const QByteArray& format) {
   return format.isEmpty() || isTiff(format);
 }
 
-QImage readWithQt(QFile& file, const QByteArray& format, const decoders::TargetSize& target) {
-  raiseAllocationLimit();
+QByteArray readAll(QFile& file) {
   QByteArray data = file.readAll();
   if (file.error() != QFileDevice::NoError) failRead(file.fileName(), file.errorString());
+  return data;
+}
+
+QImage readWithQt(QFile& file, const QByteArray& format, const decoders::TargetSize& target) {
+  raiseAllocationLimit();
+  QByteArray data = readAll(file);
   if (isJpeg(format) && !decoders::jpegIsComplete(data)) {
     failRead(file.fileName(),
              QStringLiteral("the JPEG data ends early; the file is damaged or incomplete"));
@@ -71,7 +84,13 @@ QImage readWithQt(QFile& file, const QByteArray& format, const decoders::TargetS
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, format);
   reader.setAutoTransform(true);
-  const QSize stored = reader.size();  // from the header, when the format tells
+  // The size from the header, when the format tells, asked of a reader of
+  // its own: some handlers (TGA) cannot read the picture after telling it.
+  const QSize stored = [&] {
+    QBuffer header(&data);
+    header.open(QIODevice::ReadOnly);
+    return QImageReader(&header, format).size();
+  }();
   if (stored.isValid()) decoders::checkPhotoSize(file.fileName(), stored);
   if (isJpeg(format) && target) {
     // The scaled size is given before the orientation is applied.
@@ -102,6 +121,7 @@ QImage decodeImage(const QString& path, const decoders::TargetSize& target) {
   if (mayBeRaw(format)) {
     if (auto image = decoders::readRaw(path, target)) return *image;
   }
+  if (format == "tga") return decoders::readTga(path, readAll(file));
   if (!format.isEmpty()) return readWithQt(file, format, target);
   if (auto image = decoders::readFirstFrame(path)) return *image;
   failRead(path, QStringLiteral("the file is not an image of a known kind, or it is damaged"));
@@ -148,8 +168,11 @@ QString imageContentProblem(const QString& path) {
   if (mayBeRaw(format) && decoders::rawRecognises(path)) return {};
   if (format == "tga") {
     // No signature to go by: the picture must decode too.
-    QImageReader reader(&file, format);
-    if (reader.read().isNull()) return QStringLiteral("its TGA data cannot be decoded");
+    try {
+      decoders::readTga(path, readAll(file));
+    } catch (const MediaError& e) {
+      return e.reason();
+    }
     return {};
   }
   if (!format.isEmpty() || decoders::ffmpegRecognises(path)) return {};
