@@ -144,16 +144,21 @@ QImage readPhoto(const QString& path) {
 }
 
 QImage readFittedPhoto(const QString& path, QSize frame, QRgb background, ResampleFilter filter) {
-  return readingMemory(path, [&] {
-    // The fitted size comes from the full size even when the decoder stops at
-    // a reduced one; decoders that never reduce do not ask.
-    QSize fitted;
-    const QImage image =
-        decodeImage(path, [&](QSize full) { return fitted = fitSize(full, frame); });
-    if (!fitted.isValid()) fitted = fitSize(image.size(), frame);
+  // The fitted size comes from the full size even when the decoder stops at a
+  // reduced one; decoders that never reduce do not ask.
+  QSize fitted;
+  const QImage image = readingMemory(path, [&] {
+    return decodeImage(path, [&](QSize full) { return fitted = fitSize(full, frame); });
+  });
+  if (!fitted.isValid()) fitted = fitSize(image.size(), frame);
+  try {
     return imageResize(resample(image, fitted.width(), fitted.height(), filter), frame.width(),
                        frame.height(), HorizontalAlign::Center, VerticalAlign::Center, background);
-  });
+  } catch (const std::bad_alloc&) {
+    failRead(path, QStringLiteral("not enough memory to fit it into %1 x %2")
+                       .arg(frame.width())
+                       .arg(frame.height()));
+  }
 }
 
 QString imageContentProblem(const QString& path) {

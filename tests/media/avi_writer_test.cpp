@@ -10,11 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "child_process.h"
 #include "media/bitmap_image.h"
 #include "media/compressors.h"
 #include "media/media_error.h"
 #include "media_fixtures.h"
-#include "unprivileged.h"
 
 namespace reelcraft {
 namespace {

@@ -11,11 +11,11 @@
 #include <QImageWriter>
 #include <QtEndian>
 
+#include "child_process.h"
 #include "file_fixtures.h"
 #include "media/image_decoders_p.h"
 #include "media/media_error.h"
 #include "media_fixtures.h"
-#include "unprivileged.h"
 
 namespace reelcraft {
 namespace {
@@ -223,30 +223,10 @@ TEST_F(ImageReaderTest, APhotoMemoryCannotHoldIsReported) {
   grey.fill(128);
   const QString file = saveImage(QStringLiteral("grey.png"), grey, "PNG", 0);
   grey = QImage();
-  int channel[2];
-  ASSERT_EQ(::pipe(channel), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(channel[0]);
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    const QByteArray text = status.readAll();
-    const qsizetype at = text.indexOf("VmSize:");
-    const long long used = text.mid(at + 7).trimmed().split(' ').first().toLongLong() * 1024;
-    const rlimit limit{rlim_t(used + 400ll * 1024 * 1024), rlim_t(used + 400ll * 1024 * 1024)};
-    ::setrlimit(RLIMIT_AS, &limit);
-    const QByteArray reason = failureReason(file).toUtf8();
-    (void)!::write(channel[1], reason.constData(), std::size_t(reason.size()));
-    ::_exit(0);
-  }
-  ::close(channel[1]);
-  QByteArray reason;
-  char buffer[1024];
-  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) reason.append(buffer, n);
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status)) << "the child died of signal " << WTERMSIG(status);
+  const QByteArray reason = test::inChildProcess([&] {
+    test::limitMemory(400ll * 1024 * 1024);
+    return failureReason(file).toUtf8();
+  });
   EXPECT_EQ(reason, "not enough memory for its 12000 x 12000 pixels");
 }
 
