@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QtEndian>
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <variant>
 #include <vector>
