@@ -1,4 +1,6 @@
 #include <QByteArray>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "media/ffmpeg_p.h"
@@ -131,6 +133,35 @@ QImage toImage(const AVFrame* frame, const QString& path) {
 }
 
 }  // namespace
+
+QImage readTga(const QString& path, QByteArrayView data) {
+  ffmpeg::silenceLog();
+  const auto* header = reinterpret_cast<const std::uint8_t*>(data.data());
+  if (data.size() >= 18) {
+    checkPhotoSize(path, {header[12] | header[13] << 8, header[14] | header[15] << 8});
+  }
+  const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_TARGA);
+  if (!codec) failRead(path, QStringLiteral("TGA pictures cannot be decoded here"));
+  ffmpeg::CodecContextPtr decoder(avcodec_alloc_context3(codec));
+  const ffmpeg::PacketPtr packet(av_packet_alloc());
+  const ffmpeg::FramePtr frame(av_frame_alloc());
+  if (!decoder || !packet || !frame) failMemory(path, {});
+  decoder->max_pixels = kMaxPhotoPixels;
+  // The whole file is the one packet of the picture.
+  int result = avcodec_open2(decoder.get(), codec, nullptr);
+  if (result >= 0) result = av_new_packet(packet.get(), int(data.size()));
+  if (result >= 0) {
+    std::memcpy(packet->data, data.data(), std::size_t(data.size()));
+    result = avcodec_send_packet(decoder.get(), packet.get());
+  }
+  if (result >= 0) result = avcodec_send_packet(decoder.get(), nullptr);
+  if (result >= 0) result = avcodec_receive_frame(decoder.get(), frame.get());
+  if (result < 0) {
+    failRead(path,
+             QStringLiteral("its TGA data cannot be decoded (%1)").arg(ffmpeg::errorText(result)));
+  }
+  return toImage(frame.get(), path);
+}
 
 bool ffmpegRecognises(const QString& path) {
   return openInput(path).has_value();

@@ -46,9 +46,10 @@ void checkPhotoSize(const QString& path, QSize size);
 QImage allocated(QImage image, const QString& path, QSize size);
 
 // The 18-byte header of a TGA file checks out: a known image type whose pixel
-// depth, colour map and size agree, and a file long enough for it (TGA has no
-// signature, so this is how its content is recognised).
-bool tgaHeaderChecksOut(QByteArrayView data);
+// depth, colour map and size agree, and a file of `fileSize` bytes long
+// enough for it (TGA has no signature, so this is how its content is
+// recognised).
+bool tgaHeaderChecksOut(QByteArrayView header, qint64 fileSize);
 
 // The JPEG data has an end-of-image marker after its first scan: a file cut
 // short fails this, where the JPEG decoder would quietly show grey instead of
@@ -66,5 +67,9 @@ std::optional<QImage> readRaw(const QString& path, const TargetSize& target);
 // frame is the picture). nullopt when the content is none of these.
 bool ffmpegRecognises(const QString& path);
 std::optional<QImage> readFirstFrame(const QString& path);
+
+// A TGA file (whose header checks out) decoded by FFmpeg, which takes every
+// kind: true colour, grey and colour-mapped, plain or run-length coded.
+QImage readTga(const QString& path, QByteArrayView data);
 
 }  // namespace reelcraft::decoders

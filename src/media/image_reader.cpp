@@ -35,13 +35,21 @@ void openPhoto(QFile& file) {
 }
 
 // The format Qt's reader sees in the content, or empty. TGA has no
-// signature: it is recognised by a header that checks out.
+// signature: it is recognised by a header that checks out (and read by
+// FFmpeg, since Qt's reader takes only files with the TGA 2.0 footer).
 QByteArray qtFormat(QFile& file) {
   QImageReader reader(&file);
   reader.setDecideFormatFromContent(true);
   QByteArray format = reader.format();
   file.seek(0);
-  if (format.isEmpty() && decoders::tgaHeaderChecksOut(file.peek(qint64(1) << 20))) format = "tga";
+  const QByteArray header = file.peek(18);
+  // Most TGA files begin as an icon or cursor file would (0, 0, 1 or 2, 0),
+  // but say they hold no icons at all.
+  const bool noIcons = header.size() >= 6 && header[4] == 0 && header[5] == 0;
+  if ((format == "ico" || format == "cur") && noIcons) format.clear();
+  if ((format.isEmpty() || format == "tga") && decoders::tgaHeaderChecksOut(header, file.size())) {
+    format = "tga";
+  }
   return format;
 }
 
@@ -58,10 +66,15 @@ bool mayBeRaw(const QByteArray& format) {
   return format.isEmpty() || isTiff(format);
 }
 
-QImage readWithQt(QFile& file, const QByteArray& format, const decoders::TargetSize& target) {
-  raiseAllocationLimit();
+QByteArray readAll(QFile& file) {
   QByteArray data = file.readAll();
   if (file.error() != QFileDevice::NoError) failRead(file.fileName(), file.errorString());
+  return data;
+}
+
+QImage readWithQt(QFile& file, const QByteArray& format, const decoders::TargetSize& target) {
+  raiseAllocationLimit();
+  QByteArray data = readAll(file);
   if (isJpeg(format) && !decoders::jpegIsComplete(data)) {
     failRead(file.fileName(),
              QStringLiteral("the JPEG data ends early; the file is damaged or incomplete"));
@@ -71,7 +84,13 @@ QImage readWithQt(QFile& file, const QByteArray& format, const decoders::TargetS
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, format);
   reader.setAutoTransform(true);
-  const QSize stored = reader.size();  // from the header, when the format tells
+  // The size from the header, when the format tells, asked of a reader of
+  // its own: some handlers (TGA) cannot read the picture after telling it.
+  const QSize stored = [&] {
+    QBuffer header(&data);
+    header.open(QIODevice::ReadOnly);
+    return QImageReader(&header, format).size();
+  }();
   if (stored.isValid()) decoders::checkPhotoSize(file.fileName(), stored);
   if (isJpeg(format) && target) {
     // The scaled size is given before the orientation is applied.
@@ -102,6 +121,7 @@ QImage decodeImage(const QString& path, const decoders::TargetSize& target) {
   if (mayBeRaw(format)) {
     if (auto image = decoders::readRaw(path, target)) return *image;
   }
+  if (format == "tga") return decoders::readTga(path, readAll(file));
   if (!format.isEmpty()) return readWithQt(file, format, target);
   if (auto image = decoders::readFirstFrame(path)) return *image;
   failRead(path, QStringLiteral("the file is not an image of a known kind, or it is damaged"));
@@ -124,16 +144,21 @@ QImage readPhoto(const QString& path) {
 }
 
 QImage readFittedPhoto(const QString& path, QSize frame, QRgb background, ResampleFilter filter) {
-  return readingMemory(path, [&] {
-    // The fitted size comes from the full size even when the decoder stops at
-    // a reduced one; decoders that never reduce do not ask.
-    QSize fitted;
-    const QImage image =
-        decodeImage(path, [&](QSize full) { return fitted = fitSize(full, frame); });
-    if (!fitted.isValid()) fitted = fitSize(image.size(), frame);
+  // The fitted size comes from the full size even when the decoder stops at a
+  // reduced one; decoders that never reduce do not ask.
+  QSize fitted;
+  const QImage image = readingMemory(path, [&] {
+    return decodeImage(path, [&](QSize full) { return fitted = fitSize(full, frame); });
+  });
+  if (!fitted.isValid()) fitted = fitSize(image.size(), frame);
+  try {
     return imageResize(resample(image, fitted.width(), fitted.height(), filter), frame.width(),
                        frame.height(), HorizontalAlign::Center, VerticalAlign::Center, background);
-  });
+  } catch (const std::bad_alloc&) {
+    failRead(path, QStringLiteral("not enough memory to fit it into %1 x %2")
+                       .arg(frame.width())
+                       .arg(frame.height()));
+  }
 }
 
 QString imageContentProblem(const QString& path) {
@@ -148,8 +173,11 @@ QString imageContentProblem(const QString& path) {
   if (mayBeRaw(format) && decoders::rawRecognises(path)) return {};
   if (format == "tga") {
     // No signature to go by: the picture must decode too.
-    QImageReader reader(&file, format);
-    if (reader.read().isNull()) return QStringLiteral("its TGA data cannot be decoded");
+    try {
+      decoders::readTga(path, readAll(file));
+    } catch (const MediaError& e) {
+      return e.reason();
+    }
     return {};
   }
   if (!format.isEmpty() || decoders::ffmpegRecognises(path)) return {};

@@ -24,9 +24,9 @@ QImage allocated(QImage image, const QString& path, QSize size) {
   return image;
 }
 
-bool tgaHeaderChecksOut(QByteArrayView data) {
-  if (data.size() < 18) return false;
-  const auto* h = reinterpret_cast<const std::uint8_t*>(data.data());
+bool tgaHeaderChecksOut(QByteArrayView header, qint64 fileSize) {
+  if (header.size() < 18) return false;
+  const auto* h = reinterpret_cast<const std::uint8_t*>(header.data());
   const auto le16 = [&](int at) { return int(h[at]) | int(h[at + 1]) << 8; };
   const int idLength = h[0], mapType = h[1], type = h[2];
   const int mapLength = le16(5), mapDepth = h[7];
@@ -50,7 +50,7 @@ bool tgaHeaderChecksOut(QByteArrayView data) {
   // Run-length data is at least a byte a pixel packet; raw data is whole.
   const bool compressed = type >= 9;
   needed += compressed ? 1 : qint64(width) * height * ((depth + 7) / 8);
-  return data.size() >= needed;
+  return fileSize >= needed;
 }
 
 }  // namespace reelcraft::decoders

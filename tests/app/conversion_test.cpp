@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/conversion_check.h"
+#include "child_process.h"
 #include "effects/effects.h"
 #include "media/bitmap_image.h"
 #include "media/image_reader.h"
@@ -332,6 +333,22 @@ TEST_F(ConversionTest, OutOfRangeOptionsAreRefusedUpFront) {
   EXPECT_EQ(checkConversion(with([](OutputOptions& o) { o.frameRate = 1000; }),
                             {{10000.0f, 10000.0f, 5}, {0.0f, 0.0f, 0}}),
             std::nullopt);
+}
+
+// A frame size the memory cannot hold ends the conversion with a message,
+// not with an abort, and leaves no file.
+TEST_F(ConversionTest, AFrameSizeMemoryCannotHoldEndsWithAMessage) {
+  const QString a = photo("a.png", 64, 48, 1);
+  const QByteArray message = test::inChildProcess([&] {
+    test::limitMemory(600ll * 1024 * 1024);  // two 8192 x 8192 frames, not eight
+    const auto result = convert({row(a, 1.0, 5, 0.5), row(a, 1.0, 5, 0.5)},
+                                {dir.filePath("out.avi"), "dib ", 25, {8192, 8192}});
+    return result.message.toUtf8();
+  });
+  EXPECT_TRUE(message.contains("not enough memory")) << message.toStdString();
+  EXPECT_TRUE(message.contains("8192 x 8192")) << message.toStdString();
+  EXPECT_TRUE(message.endsWith("No video file was written.")) << message.toStdString();
+  EXPECT_FALSE(QFile::exists(dir.filePath("out.avi")));
 }
 
 // Two conversions writing one file at once each write their own temporary:

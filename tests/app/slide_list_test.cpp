@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "unprivileged.h"
+#include "child_process.h"
 
 namespace reelcraft {
 namespace {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "media/file_fixtures.h"
 #include "media/media_fixtures.h"
 
 namespace reelcraft {
@@ -103,28 +104,137 @@ TEST_F(Unattended, ConvertsAFolderWithoutADisplayAndLeavesTheSettingsAlone) {
   EXPECT_EQ(after.readAll(), stored);
 }
 
+// Each way to have nothing to convert, or nowhere to put it, says which it
+// is; no file is written.
 TEST_F(Unattended, BadInputGivesAMessageAndAFailureStatus) {
+  writeShortSettings();
+  const QString folderFile = home.filePath("file");
+  QFile(folderFile).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(QDir().mkpath(home.filePath("out.avi")));
+  const QString tooFew = "Please add photos into the list: ";
   struct Case {
     const char* what;
     int photos;
-    QString folder;
-    QString output;
-    const char* message;
+    QStringList args;
+    QString message;
   };
   const Case cases[] = {
-      {"empty folder", 0, photos(), output(), "Please add photos into the list"},
-      {"one photo", 1, photos(), output(), "Please add photos into the list"},
-      {"missing folder", 0, photos() + "/nope", output(), "does not exist"},
-      {"unwritable output folder", 2, photos(), home.filePath("no/such/dir/v.avi"), "Cannot"},
+      {"no input folder",
+       0,
+       {"/outputfile=" + output()},
+       tooFew + "no folder was given with /inputfolder=DIR"},
+      {"empty folder",
+       0,
+       {"/inputfolder=" + photos(), "/outputfile=" + output()},
+       tooFew + "no photos were found in " + photos()},
+      {"one photo",
+       1,
+       {"/inputfolder=" + photos(), "/outputfile=" + output()},
+       tooFew + photos() + " holds only one photo"},
+      {"missing folder",
+       0,
+       {"/inputfolder=" + photos() + "/nope", "/outputfile=" + output()},
+       "Cannot read the folder " + photos() + "/nope: it does not exist"},
+      {"a file for a folder",
+       0,
+       {"/inputfolder=" + folderFile, "/outputfile=" + output()},
+       folderFile + " is not a folder"},
+      {"output a folder",
+       2,
+       {"/inputfolder=" + photos(), "/outputfile=" + home.path() + "/"},
+       "The output name " + home.path() + "/ is a folder."},
+      {"output an existing folder",
+       2,
+       {"/inputfolder=" + photos(), "/outputfile=" + home.filePath("out.avi")},
+       "The output name " + home.filePath("out.avi") + " is a folder."},
+      {"unwritable output folder",
+       2,
+       {"/inputfolder=" + photos(), "/outputfile=" + home.filePath("no/such/dir/v.avi")},
+       "Cannot create the video file " + home.filePath("no/such/dir/v.avi")},
   };
-  writeShortSettings();
   for (const Case& c : cases) {
+    QDir(photos()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(photos()));
     addPhotos(c.photos);
-    const auto r = reelcraft({"/inputfolder=" + c.folder, "/outputfile=" + c.output});
+    const auto r = reelcraft(c.args);
     EXPECT_EQ(r.exitCode, 1) << c.what;
-    EXPECT_TRUE(r.err.contains(c.message)) << c.what << ": " << r.err.toStdString();
-    EXPECT_FALSE(QFile::exists(c.output)) << c.what;
+    EXPECT_TRUE(r.err.contains(c.message.toUtf8())) << c.what << ": " << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(output())) << c.what;
+    EXPECT_FALSE(QFile::exists(home.filePath(".avi"))) << c.what;
   }
+}
+
+// Files the scan passes over are named with the reason; TGA photos, which
+// have no signature, are recognised by their header and converted.
+TEST_F(Unattended, SkippedFilesAreNamedAndTgaPhotosTaken) {
+  writeShortSettings();
+  addPhotos(1);
+  const auto write = [&](const QString& name, const QByteArray& bytes) {
+    QFile f(photos() + "/" + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  };
+  write("empty.jpg", {});
+  write("garbage.jpg", QByteArray(3000, 'x'));
+  write("photo.tga", test::tgaFile(test::patternImage(120, 90, 5)));
+  write("broken.tga", test::tgaFile(test::patternImage(120, 90, 5)).left(18));
+  write("notes.txt", "not a photo and not named like one");
+  const auto r = reelcraft({"/inputfolder=" + photos(), "/outputfile=" + output()});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  const QString err = QString::fromLocal8Bit(r.err);
+  EXPECT_TRUE(err.contains("skipped " + photos() + "/empty.jpg: it is empty"))
+      << r.err.toStdString();
+  EXPECT_TRUE(err.contains("skipped " + photos() + "/garbage.jpg: its content is not an image"))
+      << r.err.toStdString();
+  EXPECT_TRUE(err.contains("skipped " + photos() + "/broken.tga: ")) << r.err.toStdString();
+  EXPECT_FALSE(err.contains("notes.txt"));
+  EXPECT_FALSE(err.contains("photo.tga"));
+  EXPECT_EQ(framesIn(output()), 2 * 49);  // p0.png and photo.tga
+}
+
+// The video written into the photo folder is not a photo of the next run,
+// which replaces it with a whole new video.
+TEST_F(Unattended, TheOutputIsNeverOneOfThePhotos) {
+  writeShortSettings();
+  addPhotos(2);
+  const QString inside = photos() + "/show.avi";
+  for (int run = 0; run < 2; ++run) {
+    const auto r = reelcraft({"/inputfolder=" + photos(), "/outputfile=" + inside});
+    EXPECT_EQ(r.exitCode, 0) << run << r.err.toStdString();
+    EXPECT_EQ(framesIn(inside), 2 * 49) << run;
+  }
+}
+
+// A full disk: the message, a failure status, and the existing video intact.
+TEST_F(Unattended, AFullDiskLeavesTheExistingVideoIntact) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  const QString disk = home.filePath("disk");
+  ASSERT_TRUE(QDir().mkpath(disk));
+  const auto mounted = test::run("/bin/mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", disk});
+  if (mounted.exitCode != 0) GTEST_SKIP() << "cannot mount a tmpfs: " << mounted.err.toStdString();
+  addPhotos(2);
+  // Uncompressed 160 x 120 frames: 57 KB each, 5.6 MB in all.
+  writeSettings(
+      "\"TimePhoto\"=hex:00,00,00,00,00,00,00,40\n"
+      "\"TimeTrans\"=hex:00,00,00,00,00,00,f0,3f\n"
+      "\"RandomTrans\"=\"0\"\n\"TransEffect\"=dword:00000005\n\"AVICodec\"=\"dib \"\n"
+      "\"ResX\"=dword:000000a0\n\"ResY\"=dword:00000078\n");
+  const QString video = disk + "/video.avi";
+  {
+    QFile old(video);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(100 * 1024, 'v'));
+  }
+  const auto r = reelcraft({"/inputfolder=" + photos(), "/outputfile=" + video});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.err.contains("No space left on device")) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains((video + " was left as it was.").toUtf8())) << r.err.toStdString();
+  QFile old(video);
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), QByteArray(100 * 1024, 'v'));
+  EXPECT_EQ(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList{"video.avi"});
+  old.close();
+  test::run("/bin/umount", {disk});
 }
 
 TEST_F(Unattended, AnOddFrameSizeForA420CompressorIsRefused) {
