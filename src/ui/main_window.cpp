@@ -15,7 +15,6 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTableView>
-#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -94,9 +93,9 @@ MainWindow::MainWindow(SettingsStore store, QWidget* parent)
 MainWindow::~MainWindow() {
   // A window destroyed without closing still ends its work first.
   loaders_.clear();
-  if (conversionThread_) {
+  if (conversionThread_.joinable()) {
     conversion_.abortNow();
-    conversionThread_->wait();
+    conversionThread_.join();
   }
 }
 
@@ -414,20 +413,17 @@ void MainWindow::convertOrStop() {
   };
   const Conversion::SlideSource rows = [this] { return slides_.snapshot(); };
   const QLocale locale;
-  conversionThread_ = QThread::create([this, rows, hooks, locale] {
+  conversionThread_ = std::thread([this, rows, hooks, locale] {
     conversionResult_ = conversion_.run(rows, conversionOptions_, hooks, locale);
+    QMetaObject::invokeMethod(this, &MainWindow::conversionFinished, Qt::QueuedConnection);
   });
-  conversionThread_->setObjectName(QStringLiteral("Conversion"));
-  connect(conversionThread_, &QThread::finished, this, &MainWindow::conversionFinished);
   progress_->setValue(0);
   updateProgressVisibility();
-  conversionThread_->start();
 }
 
 void MainWindow::conversionFinished() {
-  if (!conversionThread_) return;  // already ended by closing
-  conversionThread_->wait();
-  delete std::exchange(conversionThread_, nullptr);
+  if (!conversionThread_.joinable()) return;  // already ended by closing
+  conversionThread_.join();
   action(Command::Convert)->setText(tr("Convert"));
   progress_->setValue(100);
   updateProgressVisibility();
@@ -449,7 +445,7 @@ void MainWindow::conversionFinished() {
 void MainWindow::closeEvent(QCloseEvent* event) {
   closing_ = true;
   loaders_.clear();
-  if (conversionThread_) {
+  if (conversionThread_.joinable()) {
     // Ends at the next frame; the file is closed properly before the window.
     conversion_.abortNow();
     conversionFinished();

@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include "app/conversion.h"
 #include "app/settings.h"
@@ -13,7 +14,6 @@ class QAction;
 class QLabel;
 class QProgressBar;
 class QTableView;
-class QThread;
 class QToolButton;
 
 namespace reelcraft::ui {
@@ -63,7 +63,7 @@ class MainWindow : public QMainWindow {
   // height, or one-line rows without them.
   void applySettings();
 
-  bool converting() const { return conversionThread_ != nullptr; }
+  bool converting() const { return conversionThread_.joinable(); }
   bool addingPhotos() const { return !loaders_.empty(); }
 
  protected:
@@ -109,7 +109,7 @@ class MainWindow : public QMainWindow {
   QPixmap placeholder_;
 
   Conversion conversion_;
-  QThread* conversionThread_ = nullptr;
+  std::thread conversionThread_;
   Conversion::Result conversionResult_;
   OutputOptions conversionOptions_;
   bool closing_ = false;

@@ -153,6 +153,19 @@ TEST_F(ConvertTest, AnUnreadablePhotoIsReportedNotDone) {
   EXPECT_EQ(caption(), "Convert");
 }
 
+TEST_F(ConvertTest, AFileThatCannotBeWrittenIsReportedNotDone) {
+  openForVideo();
+  addSlides(2);
+  const QString file = dir.filePath("no such folder/show.avi");
+  window->settings().fileName = file;
+  click(C::Convert);
+  ASSERT_TRUE(waitForEnd());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].kind, MessageKind::Warning);
+  EXPECT_TRUE(messages[0].text.contains(file)) << messages[0].text.toStdString();
+  EXPECT_FALSE(messages[0].text.contains("Done."));
+}
+
 TEST_F(ConvertTest, ClosingDuringAConversionLeavesAPlayableFile) {
   openForVideo("mp42", {320, 240});
   addSlides(5, 8.0f, 4.0f);
