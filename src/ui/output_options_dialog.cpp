@@ -61,19 +61,16 @@ OutputFields outputFields(const Settings& settings,
   OutputFields fields;
   const QString& path = settings.fileName;
   const qsizetype slash = path.lastIndexOf('/');
-  fields.folder = slash == 0 ? QStringLiteral("/") : path.left(std::max<qsizetype>(slash, 0));
+  if (slash >= 0) fields.folder = slash == 0 ? QStringLiteral("/") : path.left(slash);
   const QString name = path.mid(slash + 1);
   const qsizetype dot = name.lastIndexOf('.');
   fields.name = dot < 0 ? name : name.left(dot);
 
   const QString size = QString::number(settings.resX) + kBy + QString::number(settings.resY);
-  for (const QString& preset : resolutionPresets()) {
-    if (preset == kCustom) {
-      fields.customWidth = settings.resX;
-      fields.customHeight = settings.resY;
-    }
-    fields.resolution = preset;
-    if (preset == size) break;
+  fields.resolution = resolutionPresets().contains(size) ? size : kCustom;
+  if (fields.resolution == kCustom) {
+    fields.customWidth = settings.resX;
+    fields.customHeight = settings.resY;
   }
 
   for (size_t i = 0; i < compressors.size(); ++i)

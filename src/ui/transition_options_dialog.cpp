@@ -69,9 +69,6 @@ TransitionOptionsDialog::TransitionOptionsDialog(const NewSlideDefaults& default
   sampleTimer_.start();
 }
 
-// The player's own destructor joins a sample still running.
-TransitionOptionsDialog::~TransitionOptionsDialog() = default;
-
 QGroupBox* TransitionOptionsDialog::durationGroup(const NewSlideDefaults& defaults) {
   auto* group = new QGroupBox(QStringLiteral("Default Duration"), this);
   auto* grid = new QGridLayout(group);

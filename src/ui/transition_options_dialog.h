@@ -35,7 +35,6 @@ class TransitionOptionsDialog : public QDialog {
   // `draw` gives the random numbers of the samples in Random mode.
   TransitionOptionsDialog(const NewSlideDefaults& defaults, TransitionDraw draw,
                           QWidget* parent = nullptr);
-  ~TransitionOptionsDialog() override;
 
   // What the fields hold, durations narrowed to floats.
   NewSlideDefaults defaults() const;

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -46,8 +47,16 @@ bool waitFor(const std::function<bool()>& done) {
   return QTest::qWaitFor(done, 10000);
 }
 
+// The threads of this process but those of Qt's thread pool, which come and
+// go on their own.
 int threadCount() {
-  return int(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+  int count = 0;
+  const QDir tasks("/proc/self/task");
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile name(tasks.filePath(task + "/comm"));
+    if (name.open(QIODevice::ReadOnly) && !name.readAll().startsWith("Thread (pooled)")) ++count;
+  }
+  return count;
 }
 
 enum class Step { Ok, Cancel, Escape, CloseBox, PhotoTo6 };
@@ -190,7 +199,7 @@ TEST(TransitionOptions, RandomSamplesDrawANewEffectEachTime) {
 // Run under ThreadSanitizer too: the samples' threads meet the dialog's
 // only through the player.
 TEST(TransitionOptions, OpeningAndClosingWhileSamplesPlayLeavesNoThread) {
-  int threadsAfterFirst = 0;
+  const int threadsBefore = threadCount();
   for (int round = 0; round < 6; ++round) {
     SCOPED_TRACE(round);
     NewSlideDefaults defaults{8.0f, 4.0f, round % 2 == 0, 7};
@@ -198,6 +207,7 @@ TEST(TransitionOptions, OpeningAndClosingWhileSamplesPlayLeavesNoThread) {
       TransitionPlayer& player = samplePlayer(dialog);
       EXPECT_TRUE(waitFor([&] { return player.progress() >= 5 * (1 + round % 3); }));
       EXPECT_TRUE(player.hasWorker());
+      EXPECT_EQ(threadCount(), threadsBefore + 1);  // the sample's worker
       if (round % 2)
         dialog.close();
       else
@@ -205,9 +215,8 @@ TEST(TransitionOptions, OpeningAndClosingWhileSamplesPlayLeavesNoThread) {
       EXPECT_FALSE(player.hasWorker());
     });
     EXPECT_FALSE(editTransitionDefaults(nullptr, defaults));
-    if (round == 0) threadsAfterFirst = threadCount();
+    EXPECT_EQ(threadCount(), threadsBefore);
   }
-  EXPECT_EQ(threadCount(), threadsAfterFirst);
 }
 
 }  // namespace
