@@ -134,7 +134,12 @@ void MainWindow::createCommands() {
     buttons_.push_back(button);
   }
 
+  connect(action(Command::Transition), &QAction::triggered, this, &MainWindow::editTransition);
   connect(action(Command::AddPhoto), &QAction::triggered, this, &MainWindow::addPhotos);
+  connect(action(Command::Options), &QAction::triggered, this, &MainWindow::editOptions);
+  connect(action(Command::Preview), &QAction::triggered, this, &MainWindow::preview);
+  connect(action(Command::ItemProperties), &QAction::triggered, this,
+          &MainWindow::editSelectedSlides);
   connect(action(Command::Convert), &QAction::triggered, this, &MainWindow::convertOrStop);
   connect(action(Command::Help), &QAction::triggered, this, &MainWindow::showHelp);
   connect(action(Command::MoveUp), &QAction::triggered, this, &MainWindow::moveUp);
@@ -177,6 +182,7 @@ void MainWindow::layOut() {
   view_->setWordWrap(false);
   view_->setIconSize({kThumbnailSize, kThumbnailSize});
   view_->setTabKeyNavigation(false);
+  view_->viewport()->installEventFilter(this);  // a double-click edits the selected slides
   view_->verticalHeader()->hide();
   view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   QHeaderView* header = view_->horizontalHeader();

@@ -68,6 +68,7 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void createCommands();
@@ -87,6 +88,12 @@ class MainWindow : public QMainWindow {
   void moveDown();
   void deleteSelected();
   void clearList();
+
+  // The dialogs and the preview (main_window_dialogs.cpp).
+  void editTransition();
+  void editOptions();
+  void editSelectedSlides();
+  void preview();
 
   void convertOrStop();
   void conversionFinished();

@@ -126,6 +126,15 @@ QList<int> SlideListModel::move(const QList<int>& selected, int step) {
   return after;
 }
 
+void SlideListModel::replace(int i, SlideRow row) {
+  {
+    std::lock_guard lock(mutex_);
+    row.imageIndex = rows_[std::size_t(i)].imageIndex;
+    rows_[std::size_t(i)] = std::move(row);
+  }
+  emit dataChanged(index(i, 0), index(i, ColumnCount - 1));
+}
+
 void SlideListModel::remove(const QList<int>& selected) {
   QList<int> rows = selected;
   std::sort(rows.begin(), rows.end(), std::greater<>());

@@ -57,6 +57,8 @@ class SlideListModel : public QAbstractTableModel {
   QList<int> moveUp(const QList<int>& selected);
   QList<int> moveDown(const QList<int>& selected);
   void remove(const QList<int>& selected);
+  // Puts `row` in place of row i, keeping its thumbnail index.
+  void replace(int i, SlideRow row);
   // Every row and every thumbnail.
   void clear();
 
