@@ -28,21 +28,25 @@ add_sample_photos
 
 # A sample starts as the dialog opens and lasts about two seconds; shot
 # waits one second before it saves the screen.
+xdotool windowfocus --sync "$main_window"
 keys ctrl+t
-wait_window '^Photo and Transition options$' >/dev/null
-shot "$outdir/transition-options.png"
+dialog=$(wait_window '^Photo and Transition options$')
+shot "$outdir/transition-options.png" "$dialog"
 keys Escape
 
-# Every slide selected (the list has the focus after the photos were added).
-keys ctrl+a
+# The second slide selected with the mouse.
+xdotool windowfocus --sync "$main_window"
+xdotool mousemove --window "$main_window" 120 200 click 1
+sleep 0.5
 keys F2
-wait_window '^Change the photo and transition property$' >/dev/null
-shot "$outdir/slide-properties.png"
+dialog=$(wait_window '^Change the photo and transition property$')
+shot "$outdir/slide-properties.png" "$dialog"
 keys Escape
 
+xdotool windowfocus --sync "$main_window"
 keys ctrl+shift+o
-wait_window '^Select output options and program settings$' >/dev/null
-shot "$outdir/output-options.png"
+dialog=$(wait_window '^Select output options and program settings$')
+shot "$outdir/output-options.png" "$dialog"
 keys ctrl+Tab
-shot "$outdir/program-settings.png"
+shot "$outdir/program-settings.png" "$dialog"
 keys Escape
