@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "player/player_widget.h"
 #include "ui/dialog_parts.h"
@@ -132,6 +133,16 @@ QGroupBox* TransitionOptionsDialog::previewGroup() {
 
   auto* inside = new QVBoxLayout(preview_);
   inside->addWidget(player_, 0, Qt::AlignCenter);
+
+  // As wide as the widest title needs, so that the dialog keeps its size from
+  // one sample to the next.
+  const QStringList& titles = transitionList();
+  const QFontMetrics metrics = preview_->fontMetrics();
+  preview_->setTitle(*std::max_element(titles.begin(), titles.end(), [&](auto& a, auto& b) {
+    return metrics.horizontalAdvance(a) < metrics.horizontalAdvance(b);
+  }));
+  preview_->setMinimumWidth(preview_->minimumSizeHint().width());
+  preview_->setTitle(QStringLiteral("Preview: "));
   return preview_;
 }
 

@@ -171,22 +171,28 @@ TEST(TransitionOptions, SamplesTheChosenEffectOnTheTwoPhotos) {
 
 // With Random, every sample draws its own effect from all 173 titles: on
 // opening, on every change and every 3 seconds; the choice is kept as it is.
+// The shortest ("0 - None") and the longest titles are among them.
 TEST(TransitionOptions, RandomSamplesDrawANewEffectEachTime) {
-  std::vector<int> draws{10, 173 + 27, 172, 0, 99};
+  std::vector<int> draws{10, 173 + 27, 114, 0};
   size_t drawn = 0;
   TransitionOptionsDialog dialog({8.0f, 4.0f, true, 5},
                                  [&] { return draws.at(std::min(drawn++, draws.size() - 1)); });
   TransitionPlayer& player = samplePlayer(dialog);
+  int width = 0;
   const auto sampled = [&](int effect) {
     EXPECT_EQ(player.style(), effect);
     EXPECT_EQ(previewCaption(dialog), transitionList()[effect]);
+    // However long the title, the dialog keeps its width.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(dialog.width(), width);
   };
   dialog.show();
+  width = dialog.width();
   sampled(10);
   child<QComboBox>(dialog, "effect")->setCurrentIndex(60);
   sampled(27);
   ASSERT_TRUE(waitFor([&] { return drawn == 3; }));  // the timer's sample
-  sampled(172);
+  sampled(114);                                      // the longest title
   child<QRadioButton>(dialog, "same")->click();
   sampled(60);
   child<QRadioButton>(dialog, "random")->click();
