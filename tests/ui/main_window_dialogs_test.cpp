@@ -8,23 +8,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QTimer>
 
 #include "main_window_fixture.h"
+#include "modal_driver.h"
 
 namespace reelcraft::ui::test {
 namespace {
 
 using reelcraft::test::solidImage;
-
-// Runs `answer` on the next modal dialog as soon as it opens.
-void whenDialogOpens(const std::function<void(QWidget*)>& answer) {
-  QTimer::singleShot(0, [answer] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    ASSERT_NE(dialog, nullptr);
-    answer(dialog);
-  });
-}
+using reelcraft::ui::testing::whenShown;
 
 template <typename T>
 T* field(QWidget* dialog, const char* name) {
@@ -72,7 +64,8 @@ TEST_F(MainWindowDialogs, PropertiesOkWritesEverySelectedRowAndKeepsTheirThumbna
   const int thumbnail0 = window->slides().row(0).imageIndex;
   const int thumbnail2 = window->slides().row(2).imageIndex;
   const SlideRow untouched = window->slides().row(1);
-  whenDialogOpens([](QWidget* dialog) {
+  whenShown<QDialog>([](QDialog& d) {
+    QDialog* dialog = &d;
     field<QDoubleSpinBox>(dialog, "photoDuration")->setValue(3.5);
     field<QComboBox>(dialog, "transition")->setCurrentIndex(7);
     field<QDoubleSpinBox>(dialog, "transitionDuration")->setValue(1.5);
@@ -92,7 +85,8 @@ TEST_F(MainWindowDialogs, PropertiesOkWritesEverySelectedRowAndKeepsTheirThumbna
 
 TEST_F(MainWindowDialogs, TransitionOkGivesNewSlidesTheNewDefaults) {
   addThree();
-  whenDialogOpens([](QWidget* dialog) {
+  whenShown<QDialog>([](QDialog& d) {
+    QDialog* dialog = &d;
     field<QRadioButton>(dialog, "same")->setChecked(true);
     field<QComboBox>(dialog, "effect")->setCurrentIndex(40);
     field<QPushButton>(dialog, "okButton")->click();
@@ -108,13 +102,17 @@ TEST_F(MainWindowDialogs, TransitionOkGivesNewSlidesTheNewDefaults) {
 TEST_F(MainWindowDialogs, OptionsApplyTheirSettingsWhenTheDialogCloses) {
   addThree();
   window->settings().fileName = dir.filePath("\"show\".avi");
-  whenDialogOpens([](QWidget* dialog) { field<QPushButton>(dialog, "cancelButton")->click(); });
+  whenShown<QDialog>([](QDialog& d) {
+    QDialog* dialog = &d;
+    field<QPushButton>(dialog, "cancelButton")->click();
+  });
   click(MainWindow::Command::Options);
   EXPECT_TRUE(window->statusLine()->text().endsWith(
       QStringLiteral("Output file: %1 | Resolution: 800 x 600").arg(dir.filePath("show.avi"))))
       << window->statusLine()->text().toStdString();
 
-  whenDialogOpens([](QWidget* dialog) {
+  whenShown<QDialog>([](QDialog& d) {
+    QDialog* dialog = &d;
     field<QCheckBox>(dialog, "showThumbnails")->setChecked(false);
     field<QPushButton>(dialog, "okButton")->click();
   });

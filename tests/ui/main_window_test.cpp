@@ -9,6 +9,7 @@
 
 #include "effects/effects.h"
 #include "main_window_fixture.h"
+#include "modal_driver.h"
 
 namespace reelcraft::ui::test {
 namespace {
@@ -261,16 +262,23 @@ TEST_F(MainWindowTest, EveryCommandHasItsShortcut) {
     C command;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
+    bool opensDialog;  // closed again as soon as it shows
   };
-  for (const Case& k : {Case{C::Transition, Qt::Key_T, Qt::ControlModifier},
-                        Case{C::Options, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier},
-                        Case{C::Preview, Qt::Key_F5, Qt::NoModifier},
-                        Case{C::Convert, Qt::Key_R, Qt::ControlModifier},
-                        Case{C::ItemProperties, Qt::Key_F2, Qt::NoModifier},
-                        Case{C::MoveUp, Qt::Key_Up, Qt::ControlModifier},
-                        Case{C::MoveDown, Qt::Key_Down, Qt::ControlModifier},
-                        Case{C::Delete, Qt::Key_Delete, Qt::NoModifier},
-                        Case{C::Clear, Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier}}) {
+  for (const Case& k :
+       {Case{C::Transition, Qt::Key_T, Qt::ControlModifier, true},
+        Case{C::Options, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier, true},
+        Case{C::Preview, Qt::Key_F5, Qt::NoModifier, false},
+        Case{C::Convert, Qt::Key_R, Qt::ControlModifier, false},
+        Case{C::ItemProperties, Qt::Key_F2, Qt::NoModifier, false},
+        Case{C::MoveUp, Qt::Key_Up, Qt::ControlModifier, false},
+        Case{C::MoveDown, Qt::Key_Down, Qt::ControlModifier, false},
+        Case{C::Delete, Qt::Key_Delete, Qt::NoModifier, false},
+        Case{C::Clear, Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier, false}}) {
+    if (k.opensDialog) ui::testing::whenShown<QDialog>([](QDialog& dialog) { dialog.reject(); });
+    // A dialog that closed leaves the keyboard to the window again.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->slideView()->setFocus();
     QSignalSpy triggered(window->action(k.command), &QAction::triggered);
     QTest::keyClick(window->slideView(), k.key, k.modifiers);
     EXPECT_EQ(triggered.count(), 1) << int(k.command);
