@@ -215,8 +215,7 @@ Conversion::Result Conversion::run(const std::vector<SlideRow>& rows, const Outp
         fail(QStringLiteral("There is nothing to convert: the slides give no frames."));
       } else {
         result.outcome = Outcome::Stopped;
-        result.message =
-            QStringLiteral("Stopped before the first frame. ") + outputLeft(options.fileName);
+        result.message = outputLeft(options.fileName);
       }
     } else {
       renderer.finish();

@@ -400,7 +400,9 @@ TEST_F(Unattended, AnInterruptAtTheVeryStartEndsTheRunWithAMessage) {
                                    environment(), Start::InterruptPending);
   EXPECT_EQ(ended.signal, 0);
   EXPECT_EQ(ended.exitCode, 1);
-  EXPECT_TRUE(ended.err.contains("Interrupted")) << ended.err.toStdString();
+  EXPECT_TRUE(ended.err.contains(
+      ("Interrupted before the first frame. " + output() + " was left as it was.").toUtf8()))
+      << ended.err.toStdString();
   ASSERT_TRUE(old.open(QIODevice::ReadOnly));
   EXPECT_EQ(old.readAll(), "the old video");
 }
