@@ -13,6 +13,10 @@ CommandLine parseCommandLine(const QStringList& args) {
       result.version = true;
       continue;
     }
+    if (arg == QLatin1String("--verbose")) {
+      result.verbose = true;
+      continue;
+    }
     // The key is everything up to and including the first "=".
     const qsizetype eq = arg.indexOf('=');
     if (eq < 0) continue;

@@ -15,6 +15,7 @@ struct CommandLine {
   bool commandLineMode = false;  // /outputfile= was given: the unattended run
   bool help = false;             // --help
   bool version = false;          // --version
+  bool verbose = false;          // --verbose: Qt's and the libraries' own messages too
 };
 
 // `args` without the program name.

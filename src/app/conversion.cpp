@@ -7,9 +7,9 @@
 #include <optional>
 
 #include "app/conversion_check.h"
+#include "app/slide_pictures.h"
 #include "media/avi_writer.h"
 #include "media/bitmap_image.h"
-#include "media/image_reader.h"
 #include "media/media_error.h"
 #include "player/transition_player.h"
 
@@ -37,8 +37,6 @@ QString doneMessage(const QString& fileName, QSize resolution) {
 }
 
 namespace {
-
-constexpr QRgb kBlack = 0xFF000000u;
 
 // One conversion's working state: the writer, the rendering player and the
 // fitted photos.
@@ -77,7 +75,7 @@ class Renderer {
   // of a transition, is kept for that slide.
   const QImage& fittedPhoto(const QString& path) {
     if (path != nextPath_) {
-      next_ = readFittedPhoto(path, options_.resolution, kBlack);
+      next_ = fittedSlidePhoto(path, options_.resolution);
       nextPath_ = path;
     }
     return next_;
@@ -155,9 +153,10 @@ QString outputLeft(const QString& fileName) {
 
 }  // namespace
 
-Conversion::Result Conversion::run(const std::vector<SlideRow>& rows, const OutputOptions& options,
+Conversion::Result Conversion::run(const SlideSource& source, const OutputOptions& options,
                                    const Hooks& hooks, const QLocale& locale) {
   Result result;
+  std::vector<SlideRow> rows = source();
   if (rows.size() < 2) {
     result.outcome = Outcome::Cancelled;
     result.message = QString::fromLatin1(kTooFewSlides);
@@ -186,13 +185,8 @@ Conversion::Result Conversion::run(const std::vector<SlideRow>& rows, const Outp
   };
   try {
     renderer.open();
-    const QImage plain = [&] {
-      QImage image(options.resolution, QImage::Format_RGB32);
-      if (image.isNull()) throw std::bad_alloc();
-      image.fill(kBlack);
-      return image;
-    }();
-    for (std::size_t i = 0; i < rows.size() && converting_ && !aborting(); ++i) {
+    const QImage plain = plainFrame(options.resolution);
+    for (std::size_t i = 0; i < rows.size() && converting_ && !aborting(); ++i, rows = source()) {
       const SlideValues slide = readSlide(rows[i], locale);
       const QImage photo = renderer.fittedPhoto(rows[i].path);
       renderer.writeStill(

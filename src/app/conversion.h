@@ -69,10 +69,17 @@ class Conversion {
     int framesWritten = 0;
   };
 
-  // `rows` is read live: the number of rows is looked at again before each
-  // slide, since the window may change the list while events are processed.
-  Result run(const std::vector<SlideRow>& rows, const OutputOptions& options, const Hooks& hooks,
+  // The slide rows as they stand now. run() asks again after each slide, so
+  // changes to the list take effect between slides.
+  using SlideSource = std::function<std::vector<SlideRow>()>;
+
+  Result run(const SlideSource& rows, const OutputOptions& options, const Hooks& hooks,
              const QLocale& locale = QLocale());
+  // A list that does not change while it is converted.
+  Result run(const std::vector<SlideRow>& rows, const OutputOptions& options, const Hooks& hooks,
+             const QLocale& locale = QLocale()) {
+    return run([&rows] { return rows; }, options, hooks, locale);
+  }
 
   // `interrupt`, when given, is a flag that a signal handler may set at any
   // time, before or during run(): it ends the conversion like abortNow().

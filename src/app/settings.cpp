@@ -3,52 +3,67 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <optional>
 #include <variant>
 #include <vector>
 
 #include "app/conversion_check.h"
+#include "app/messages.h"
 #include "effects/effects.h"
+#include "media/media_error.h"
+#include "media/safe_file.h"
 
 namespace reelcraft {
 
 namespace {
 
 // ---------------------------------------------------------------------------
-// The file: a registry export in UTF-8.
+// The file: a registry export, in UTF-8 as this program writes it, or in
+// UTF-16 as the registry editor exports it. Every line is kept as the bytes it
+// was read as, so that whatever is not one of our values (other sections, other
+// values, comments, lines before the first section, bytes in another encoding)
+// is written back exactly; only the lines of our values are encoded afresh, in
+// the file's own encoding and with its own line ends.
 
 const QString kHeader = QStringLiteral("Windows Registry Editor Version 5.00");
 const QString kOldHeader = QStringLiteral("REGEDIT4");
 const QString kSection =
     QStringLiteral("HKEY_CURRENT_USER\\Software\\Quillbyte\\Reelcraft\\Options");
 
+enum class Encoding { Utf8, Utf16LittleEndian, Utf16BigEndian };
+
 // One logical line of a section: a value ("name"=data, continued over several
-// physical lines when it ends in a backslash), a blank line or a comment.
-// Lines that are not ours are written back exactly as they were read.
+// physical lines when it ends in a backslash), a blank line, a comment or a
+// line that cannot be read.
 struct NamedValue {
   QString name;
   QString data;  // what follows "=", continuations joined
 };
 
 struct Entry {
-  QStringList lines;                // as in the file
-  std::optional<NamedValue> value;  // none for blank lines and comments
+  QByteArray raw;                   // its physical lines as in the file, line ends included
+  QString text;                     // decoded, continuations joined, trimmed
+  std::optional<NamedValue> value;  // none for anything but a value in a section
   int lineNumber = 0;
 };
 
 struct Section {
-  QString headerLine;  // "[...]" as in the file
+  Entry header;  // "[...]"
   QString name;
   std::vector<Entry> entries;
 };
 
 struct Document {
-  std::vector<Entry> preamble;  // comments before the first section
+  Encoding encoding = Encoding::Utf8;
+  QString lineEnd = QStringLiteral("\n");  // for the lines this program adds
+  std::vector<Entry> preamble;             // the lines before the first section
   std::vector<Section> sections;
 };
 
@@ -57,7 +72,8 @@ class Warner {
   Warner(const QString& path, bool enabled) : path_(path), enabled_(enabled) {}
   void operator()(int line, const QString& text) const {
     if (enabled_)
-      qWarning().noquote() << QStringLiteral("%1:%2: %3").arg(path_).arg(line).arg(text);
+      qCWarning(lcReelcraft).noquote()
+          << QStringLiteral("%1:%2: %3").arg(path_).arg(line).arg(text);
   }
 
  private:
@@ -111,86 +127,142 @@ std::optional<NamedValue> splitValue(QStringView line) {
   return NamedValue{name, line.mid(pos + 1).trimmed().toString()};
 }
 
-Document parse(const QString& text, const Warner& warn) {
-  Document document;
-  QStringList lines = text.split(u'\n');
-  for (QString& line : lines) {
-    if (line.endsWith(u'\r')) line.chop(1);
+Encoding detectEncoding(QByteArrayView bytes) {
+  if (bytes.startsWith("\xFF\xFE")) return Encoding::Utf16LittleEndian;
+  if (bytes.startsWith("\xFE\xFF")) return Encoding::Utf16BigEndian;
+  return Encoding::Utf8;
+}
+
+// The file cut into physical lines, each with its line end.
+std::vector<QByteArray> splitLines(QByteArrayView bytes, Encoding encoding) {
+  const qsizetype unit = encoding == Encoding::Utf8 ? 1 : 2;
+  const char* newline = encoding == Encoding::Utf8                ? "\n"
+                        : encoding == Encoding::Utf16LittleEndian ? "\n\0"
+                                                                  : "\0\n";
+  std::vector<QByteArray> lines;
+  qsizetype begin = 0;
+  for (qsizetype i = 0; i + unit <= bytes.size(); i += unit) {
+    if (std::memcmp(bytes.data() + i, newline, size_t(unit)) != 0) continue;
+    lines.push_back(bytes.sliced(begin, i + unit - begin).toByteArray());
+    begin = i + unit;
   }
-  qsizetype i = 0;
-  // The header line, when present, is not kept: it is always written afresh.
-  while (i < lines.size() && lines[i].trimmed().isEmpty()) ++i;
-  if (i < lines.size()) {
-    const QString first = lines[i].trimmed();
-    if (first == kHeader || first == kOldHeader) {
-      ++i;
-    } else if (!first.startsWith(u'[')) {
-      warn(int(i + 1), QStringLiteral("not a registry export header; line ignored"));
-      ++i;
+  if (begin < bytes.size()) lines.push_back(bytes.sliced(begin).toByteArray());
+  return lines;
+}
+
+// A line's text, its line end included. A UTF-8 line that does not decode is
+// read as Latin-1, the encoding of older registry exports.
+QString decodeLine(QByteArrayView raw, Encoding encoding) {
+  if (encoding == Encoding::Utf8) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(raw);
+    return utf8.hasError() ? QString::fromLatin1(raw) : text;
+  }
+  QString text(raw.size() / 2, Qt::Uninitialized);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char* unit = raw.data() + 2 * i;
+    text[i] = QChar(encoding == Encoding::Utf16LittleEndian ? qFromLittleEndian<quint16>(unit)
+                                                            : qFromBigEndian<quint16>(unit));
+  }
+  return text;
+}
+
+QByteArray encodeLine(const QString& text, Encoding encoding) {
+  if (encoding == Encoding::Utf8) return text.toUtf8();
+  QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char* unit = bytes.data() + 2 * i;
+    if (encoding == Encoding::Utf16LittleEndian) {
+      qToLittleEndian<quint16>(text[i].unicode(), unit);
+    } else {
+      qToBigEndian<quint16>(text[i].unicode(), unit);
     }
+  }
+  return bytes;
+}
+
+// A line this program adds, encoded as the rest of the file.
+Entry newEntry(const Document& document, const QString& text,
+               std::optional<NamedValue> value = std::nullopt) {
+  return {encodeLine(text + document.lineEnd, document.encoding), text.trimmed(), std::move(value),
+          0};
+}
+
+// A logical line that ends in a backslash at the end of the file waits for a
+// continuation: whatever line follows it would join it.
+bool awaitsContinuation(const Entry& entry) {
+  return entry.text.endsWith(u'\\') && !entry.text.startsWith(u';') && !entry.text.startsWith(u'[');
+}
+
+Document parse(QByteArrayView bytes, const Warner& warn) {
+  Document document;
+  document.encoding = detectEncoding(bytes);
+  // Half a UTF-16 code unit at the end cannot be kept: lines added after it
+  // would be out of step.
+  if (document.encoding != Encoding::Utf8) bytes = bytes.first(bytes.size() & ~qsizetype(1));
+  const std::vector<QByteArray> lines = splitLines(bytes, document.encoding);
+  std::vector<QString> texts;
+  for (const QByteArray& line : lines) {
+    QString text = decodeLine(line, document.encoding);
+    if (texts.empty() && text.startsWith(QChar::ByteOrderMark)) text.remove(0, 1);
+    if (text.endsWith(u'\n')) {
+      text.chop(1);
+      if (text.endsWith(u'\r')) {
+        text.chop(1);
+        if (texts.empty()) document.lineEnd = QStringLiteral("\r\n");
+      }
+    }
+    texts.push_back(std::move(text));
   }
 
-  for (; i < lines.size(); ++i) {
-    const int lineNumber = int(i + 1);
-    const QString trimmed = lines[i].trimmed();
+  bool beforeFirstLine = true;
+  for (size_t i = 0; i < lines.size(); ++i) {
     std::vector<Entry>& entries =
         document.sections.empty() ? document.preamble : document.sections.back().entries;
-    if (trimmed.startsWith(u'[')) {
-      if (!trimmed.endsWith(u']')) warn(lineNumber, QStringLiteral("section name not closed"));
-      const QString name = trimmed.endsWith(u']') ? trimmed.mid(1, trimmed.size() - 2) : trimmed;
-      document.sections.push_back({lines[i], name, {}});
+    Entry entry{lines[i], texts[i].trimmed(), std::nullopt, int(i + 1)};
+    const bool first = beforeFirstLine && !entry.text.isEmpty();
+    if (first) beforeFirstLine = false;
+    if (entry.text.isEmpty() || entry.text.startsWith(u';') ||
+        (first && (entry.text == kHeader || entry.text == kOldHeader))) {
+      entries.push_back(std::move(entry));
       continue;
     }
-    if (trimmed.isEmpty() || trimmed.startsWith(u';')) {
-      entries.push_back({{lines[i]}, std::nullopt, lineNumber});
+    if (entry.text.startsWith(u'[')) {
+      const bool closed = entry.text.endsWith(u']');
+      if (!closed) warn(entry.lineNumber, QStringLiteral("section name not closed"));
+      QString name = closed ? entry.text.mid(1, entry.text.size() - 2) : entry.text;
+      document.sections.push_back({std::move(entry), std::move(name), {}});
       continue;
     }
     // A value, perhaps continued over the following lines.
-    Entry entry{{lines[i]}, std::nullopt, lineNumber};
-    QString logical = trimmed;
+    QString logical = entry.text;
     while (logical.endsWith(u'\\') && i + 1 < lines.size()) {
       logical.chop(1);
-      entry.lines.append(lines[++i]);
-      logical += lines[i].trimmed();
+      entry.raw += lines[++i];
+      logical += texts[i].trimmed();
     }
-    entry.value = splitValue(logical);
-    if (!entry.value) {
-      warn(lineNumber, QStringLiteral("cannot be read; ignored"));
-      continue;
-    }
-    if (document.sections.empty()) {
-      warn(lineNumber, QStringLiteral("value outside any section; ignored"));
-      continue;
+    entry.text = logical;
+    std::optional<NamedValue> value = splitValue(logical);
+    if (!value) {
+      warn(entry.lineNumber, QStringLiteral("cannot be read; ignored"));
+    } else if (document.sections.empty()) {
+      warn(entry.lineNumber, QStringLiteral("value outside any section; ignored"));
+    } else {
+      entry.value = std::move(value);
     }
     entries.push_back(std::move(entry));
   }
-
-  // Blank lines ending the preamble and the sections are the separators the
-  // writer puts back.
-  const auto dropTrailingBlanks = [](std::vector<Entry>& entries) {
-    while (!entries.empty() && !entries.back().value &&
-           entries.back().lines.join(QString()).trimmed().isEmpty()) {
-      entries.pop_back();
-    }
-  };
-  dropTrailingBlanks(document.preamble);
-  for (Section& section : document.sections) dropTrailingBlanks(section.entries);
   return document;
 }
 
-QString serialise(const Document& document) {
-  QStringList out{kHeader};
-  const auto append = [&](const std::vector<Entry>& entries) {
-    for (const Entry& entry : entries) out += entry.lines;
-  };
-  append(document.preamble);
+QByteArray serialise(const Document& document) {
+  QByteArray bytes;
+  for (const Entry& entry : document.preamble) bytes += entry.raw;
   for (const Section& section : document.sections) {
-    out += QString();
-    out += section.headerLine;
-    append(section.entries);
+    bytes += section.header.raw;
+    for (const Entry& entry : section.entries) bytes += entry.raw;
   }
-  out += QString();
-  return out.join(u'\n') + u'\n';
+  return bytes;
 }
 
 bool isOptions(const Section& section) {
@@ -356,44 +428,84 @@ QString encode(const Settings& settings, const Field& field, bool storedAsString
 // ---------------------------------------------------------------------------
 // Reading and writing the file.
 
-// The file's document; an empty one when the file does not exist yet.
-std::optional<Document> readDocument(const QString& path, const Warner& warn, QString* error) {
+// The file's bytes; none when the file does not exist yet.
+std::optional<QByteArray> readBytes(const QString& path, QString* error) {
   QFile file(path);
-  if (!file.exists()) return Document{};
+  if (!file.exists()) return QByteArray();
   if (!file.open(QIODevice::ReadOnly)) {
     *error = file.errorString();
     return std::nullopt;
   }
-  return parse(QString::fromUtf8(file.readAll()), warn);
+  return file.readAll();
 }
 
-// Replaces the file atomically: a temporary file in the same folder, flushed
-// and renamed over it.
 bool writeDocument(const QString& path, const Document& document, QString* error) {
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
     *error = QStringLiteral("cannot create the folder %1").arg(QFileInfo(path).absolutePath());
     return false;
   }
-  QSaveFile file(path);
-  const QByteArray bytes = serialise(document).toUtf8();
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    *error = file.errorString();
+  try {
+    replaceFile(path, serialise(document), QStringLiteral("write the settings file"));
+  } catch (const MediaError& e) {
+    *error = e.reason();
     return false;
   }
   return true;
 }
 
 // A value line as this program writes it.
-Entry valueEntry(const QString& name, const QString& data) {
-  return {{quoted(name) + QLatin1Char('=') + data}, NamedValue{name, data}, 0};
+Entry valueEntry(const Document& document, const QString& name, const QString& data) {
+  return newEntry(document, quoted(name) + QLatin1Char('=') + data, NamedValue{name, data});
 }
 
+// Gives the line a line end, before a line is added after it.
+void endLine(const Document& document, Entry& entry) {
+  if (!decodeLine(entry.raw, document.encoding).endsWith(u'\n'))
+    entry.raw += encodeLine(document.lineEnd, document.encoding);
+}
+
+// The last line of the file; null when it is empty.
+Entry* lastEntry(Document& document) {
+  if (!document.sections.empty()) {
+    Section& section = document.sections.back();
+    return section.entries.empty() ? &section.header : &section.entries.back();
+  }
+  return document.preamble.empty() ? nullptr : &document.preamble.back();
+}
+
+// The last section of ours, added at the end of the file when there is none:
+// after the export's header in a new file, after a blank line in another.
 Section& optionsSection(Document& document) {
   for (auto it = document.sections.rbegin(); it != document.sections.rend(); ++it) {
     if (isOptions(*it)) return *it;
   }
-  document.sections.push_back({QLatin1Char('[') + kSection + QLatin1Char(']'), kSection, {}});
+  Entry* last = lastEntry(document);
+  std::vector<Entry>& lines =
+      document.sections.empty() ? document.preamble : document.sections.back().entries;
+  if (!last) {
+    lines.push_back(newEntry(document, kHeader));
+    lines.push_back(newEntry(document, QString()));
+  } else {
+    endLine(document, *last);
+    // A blank line also ends a line that waits for its continuation.
+    if (!last->text.isEmpty()) lines.push_back(newEntry(document, QString()));
+  }
+  document.sections.push_back({newEntry(document, QLatin1Char('[') + kSection + QLatin1Char(']')),
+                               kSection,
+                               {newEntry(document, QString())}});
   return document.sections.back();
+}
+
+// Adds a value to the section after its last line that is not blank.
+void addValue(Document& document, Section& section, Entry entry) {
+  std::vector<Entry>& entries = section.entries;
+  auto at = entries.end();
+  while (at != entries.begin() && std::prev(at)->text.isEmpty()) --at;
+  // A line that waits for its continuation at the end of the file stays last:
+  // the added line would become part of it.
+  if (at != entries.begin() && awaitsContinuation(*std::prev(at))) --at;
+  endLine(document, at == entries.begin() ? section.header : *std::prev(at));
+  entries.insert(at, std::move(entry));
 }
 
 // Deletes the floats (TimePhoto, TimeTrans) stored as dwords; true when there was one.
@@ -494,57 +606,87 @@ QString SettingsStore::defaultFilePath() {
 
 SettingsStore::SettingsStore(QString filePath) : filePath_(std::move(filePath)) {}
 
-Settings SettingsStore::load() const {
-  const Warner warn(filePath_, true);
-  QString error;
-  std::optional<Document> document = readDocument(filePath_, warn, &error);
-  if (!document) {
-    qWarning().noquote() << QStringLiteral(
-                                "Cannot read the settings file %1: %2; using the defaults")
-                                .arg(filePath_, error);
-    return Settings();
-  }
+namespace {
 
-  // The section exists from the first start on; floats stored as dwords are
-  // deleted, so that their defaults apply and are saved in the right form.
-  bool changed = !hasOptions(*document);
-  optionsSection(*document);
-  changed = deleteFloatsStoredAsDwords(*document) || changed;
-  if (changed && !writeDocument(filePath_, *document, &error)) {
-    qWarning().noquote()
-        << QStringLiteral("Cannot write the settings file %1: %2").arg(filePath_, error);
-  }
-  return readSettings(*document, warn);
+// Makes sure the section exists and deletes the floats stored as dwords, so
+// that their defaults apply and are saved in the right form; true when that
+// changed the document.
+bool prepare(Document& document) {
+  const bool added = !hasOptions(document);
+  optionsSection(document);
+  return deleteFloatsStoredAsDwords(document) || added;
 }
 
-void SettingsStore::save(const Settings& settings) const {
-  QString error;
-  std::optional<Document> document = readDocument(filePath_, Warner(filePath_, false), &error);
-  if (!document) {
-    throw SettingsError(
-        QStringLiteral("Cannot read the settings file %1: %2").arg(filePath_, error).toStdString());
-  }
-  optionsSection(*document);
+// Writes the ten values into the section, replacing the lines that hold them.
+void store(Document& document, const Settings& settings) {
+  optionsSection(document);
   for (const Field& field : kFields) {
     bool stored = false;
-    for (Section& section : document->sections) {
+    for (Section& section : document.sections) {
       if (!isOptions(section)) continue;
       for (Entry& entry : section.entries) {
         if (!names(entry, field.key)) continue;
         const std::optional<Value> old = decode(entry.value->data);
-        entry = valueEntry(entry.value->name,
+        entry = valueEntry(document, entry.value->name,
                            encode(settings, field, old && old->kind == Value::String));
         stored = true;
       }
     }
     if (!stored) {
-      optionsSection(*document).entries.push_back(
-          valueEntry(QLatin1String(field.key), encode(settings, field, false)));
+      addValue(document, optionsSection(document),
+               valueEntry(document, QLatin1String(field.key), encode(settings, field, false)));
     }
   }
-  if (!writeDocument(filePath_, *document, &error)) {
+}
+
+}  // namespace
+
+Settings SettingsStore::readFrom(QByteArrayView file, const QString& fileName) {
+  const Warner warn(fileName, true);
+  Document document = parse(file, warn);
+  prepare(document);
+  return readSettings(document, warn);
+}
+
+QByteArray SettingsStore::writeInto(QByteArrayView file, const Settings& settings) {
+  Document document = parse(file, Warner(QString(), false));
+  store(document, settings);
+  return serialise(document);
+}
+
+Settings SettingsStore::load() const {
+  const Warner warn(filePath_, true);
+  QString error;
+  const std::optional<QByteArray> bytes = readBytes(filePath_, &error);
+  if (!bytes) {
+    qCWarning(lcReelcraft).noquote()
+        << QStringLiteral("Cannot read the settings file %1: %2; using the defaults")
+               .arg(filePath_, error);
+    return Settings();
+  }
+  Document document = parse(*bytes, warn);
+  if (prepare(document) && !writeDocument(filePath_, document, &error)) {
+    qCWarning(lcReelcraft).noquote()
+        << QStringLiteral("Cannot write the settings file %1: %2; it stays as it was")
+               .arg(filePath_, error);
+  }
+  return readSettings(document, warn);
+}
+
+void SettingsStore::save(const Settings& settings) const {
+  QString error;
+  const std::optional<QByteArray> bytes = readBytes(filePath_, &error);
+  if (!bytes) {
     throw SettingsError(
-        QStringLiteral("Cannot save the settings to %1: %2").arg(filePath_, error).toStdString());
+        QStringLiteral("Cannot read the settings file %1: %2").arg(filePath_, error).toStdString());
+  }
+  Document document = parse(*bytes, Warner(filePath_, false));
+  store(document, settings);
+  if (!writeDocument(filePath_, document, &error)) {
+    throw SettingsError(
+        QStringLiteral("Cannot save the settings to %1: %2; the file stays as it was")
+            .arg(filePath_, error)
+            .toStdString());
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <stdexcept>
 
@@ -40,10 +42,15 @@ class SettingsError : public std::runtime_error {
 //   "FileName"="/home/me/Videos/photo.avi"    strings, \\ and \" escaped
 // Integers are also read from strings ("640"), and an integer stored as a
 // string is written back as one; booleans are read as integers (non-zero is
-// true). Whatever else the file holds (other sections and values) is kept when
-// it is rewritten, and every write replaces the file atomically. A line that
-// cannot be read is passed over with a warning, and its value takes the
-// default.
+// true). A line that cannot be read is passed over with a warning, and its
+// value takes the default.
+//
+// A rewrite changes only the lines of the ten values (and adds those that are
+// missing); every other line (other sections and values, comments, lines
+// before the first section, bytes in another encoding) is written back byte
+// for byte. The file is UTF-8, or UTF-16 with a byte order mark as the
+// registry editor exports it, and stays in its encoding. Every write replaces
+// the file atomically: when it fails (a full disk), the file stays as it was.
 class SettingsStore {
  public:
   // ${XDG_CONFIG_HOME:-$HOME/.config}/Quillbyte/Reelcraft.reg
@@ -63,6 +70,11 @@ class SettingsStore {
   // Writes the ten values into the section, keeping the rest of the file.
   // Throws SettingsError when the file cannot be written.
   void save(const Settings& settings) const;
+
+  // What load() returns and save() writes for a file that holds `file`,
+  // without the file; `fileName` names it in the warnings.
+  static Settings readFrom(QByteArrayView file, const QString& fileName);
+  static QByteArray writeInto(QByteArrayView file, const Settings& settings);
 
  private:
   QString filePath_;

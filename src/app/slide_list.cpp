@@ -157,4 +157,10 @@ QStringList scanFolder(const QString& folder, const PhotoTest& whyNotAPhoto,
   return scan.found;
 }
 
+void writeSlide(SlideRow& row, const SlideValues& values, const QLocale& locale) {
+  row.photoDuration = formatDuration(values.photoTime, 2, locale);
+  row.transition = transitionList().value(values.effect, row.transition);
+  row.transitionDuration = formatDuration(values.transitionTime, 1, locale);
+}
+
 }  // namespace reelcraft

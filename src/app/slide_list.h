@@ -82,4 +82,10 @@ using ScanSkip = std::function<void(const QString& path, const QString& reason)>
 QStringList scanFolder(const QString& folder, const PhotoTest& whyNotAPhoto,
                        const ScanSkip& skipped = {});
 
+// Writes `values` into `row` in the form readSlide() reads: the photo
+// duration with 2 decimals, the transition text of the effect (an effect
+// number outside transitionList() leaves the transition as it was) and the
+// transition duration with 1 decimal.
+void writeSlide(SlideRow& row, const SlideValues& values, const QLocale& locale = QLocale());
+
 }  // namespace reelcraft

@@ -8,6 +8,12 @@ namespace reelcraft {
 // halves away from zero. c == 0 yields -1, as the platform call it replaces did.
 int mulDiv(int a, int b, int c);
 
+// a / b rounded toward minus infinity, for either sign of b.
+constexpr std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
 // The extents of one transition frame: X across the width and Y down the
 // height, taken from the longer side so that X / Y keeps the aspect ratio.
 struct Extent {

@@ -107,12 +107,13 @@ void pivot(const BitmapView& screen, const ConstBitmapView& picture, int w, int 
               kRight == kBottom ? angle : -angle);
 }
 
-template <int kHMode, int kVMode>
+template <Speckles kHMode, Speckles kVMode>
 std::optional<Region> speckles(const Frame& f) {
-  return speckleRegion(kHMode ? f.x : 0, kVMode ? f.y : 0, f.w, f.h, kHMode, kVMode);
+  return speckleRegion(kHMode != Speckles::None ? f.x : 0, kVMode != Speckles::None ? f.y : 0, f.w,
+                       f.h, kHMode, kVMode);
 }
 
-template <int kHMode, int kVMode>
+template <Speckles kHMode, Speckles kVMode>
 constexpr EffectProc speckleReveal = &revealEffect<&speckles<kHMode, kVMode>>;
 
 // Squares of the picture appear in a random order. The order comes from the
@@ -137,7 +138,7 @@ void randomSquares(const BitmapView& screen, const ConstBitmapView& picture, int
 }  // namespace
 
 std::span<const Effect> diagonalEffects() {
-  // Speckles: speckleReveal<HMode, VMode> (see region_builders.h for the modes).
+  // Speckles: speckleReveal<HMode, VMode> (the modes are in region_builders.h).
   static constexpr Effect kRows[] = {
       {110, "Reveal diagonal from top left", diagonalReveal<false, false>},
       {111, "Reveal diagonal from top right", diagonalReveal<true, false>},
@@ -154,10 +155,10 @@ std::span<const Effect> diagonalEffects() {
       {121, "Pivot from bottom left", pivot<false, true>},
       {122, "Pivot from top right", pivot<true, false>},
       {123, "Pivot from bottom right", pivot<true, true>},
-      {124, "Speckle appear from right", speckleReveal<1, 0>},
-      {125, "Speckle appear from left", speckleReveal<2, 0>},
-      {126, "Speckle appear from bottom", speckleReveal<0, 1>},
-      {127, "Speckle appear from top", speckleReveal<0, 2>},
+      {124, "Speckle appear from right", speckleReveal<Speckles::FromFar, Speckles::None>},
+      {125, "Speckle appear from left", speckleReveal<Speckles::FromNear, Speckles::None>},
+      {126, "Speckle appear from bottom", speckleReveal<Speckles::None, Speckles::FromFar>},
+      {127, "Speckle appear from top", speckleReveal<Speckles::None, Speckles::FromNear>},
       {128, "Random squares appear", randomSquares},
   };
   return kRows;

@@ -1,5 +1,6 @@
 #include "effects/effects.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cctype>
@@ -35,18 +36,16 @@ const EffectTable& table() {
   return t;
 }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 }  // namespace
 
 std::span<const Effect> effects() { return table(); }
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
 
 const Effect& effect(int number) {
   assert(number >= 1 && number <= kEffectCount);
@@ -62,7 +61,6 @@ std::optional<int> effectByName(std::string_view name) {
 void drawEffect(int number, const BitmapView& screen, const ConstBitmapView& picture,
                 int progress) {
   const Effect& e = effect(number);
-  if (!e.proc) return;  // not built yet: the outgoing image stays
   const Extent ext = frameExtent(screen.width, screen.height, progress);
   e.proc(screen, picture, screen.width, screen.height, ext.x, ext.y, progress);
 }

@@ -30,6 +30,8 @@ std::span<const Effect> effects();
 const Effect& effect(int number);
 // The number of the first effect whose name equals `name` ignoring case.
 std::optional<int> effectByName(std::string_view name);
+// Names compare equal when they differ only in the case of ASCII letters.
+bool equalIgnoringCase(std::string_view a, std::string_view b);
 
 // Draws one frame of table effect `number` (1 to kEffectCount) at `progress`
 // (1 to 99) into `screen`, which holds the outgoing image: computes X and Y

@@ -117,11 +117,6 @@ void mergeTransparent(const BitmapView& dest, const ConstBitmapView& source, int
 
 namespace {
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-  const std::int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
 // Asks for the cache line of pixel `index` of `bits`, which may lie outside
 // the bitmap: the address is worked out as an integer, and a prefetch never
 // faults.

@@ -13,12 +13,22 @@
 namespace reelcraft {
 
 // Shades the columns left .. left + width - 1 over the full height like the
-// curved underside of a rolled sheet: darkest (-depth) at the strip's first
-// column, rising towards its middle and falling again towards its end.
+// curved underside of a rolled sheet: adds a ramp of offsets, one per column,
+// to the blue, green and red bytes (clamped to 0 to 255). With half =
+// width / 2, the ramp starts at -depth in the strip's first column, climbs
+// towards its middle column and falls back by the same steps:
+// - depth > half: by depth / half per column; the middle stays dark and the
+//   last column ends lighter than the first (width 10, depth 64: -64, -52,
+//   ..., -4 in column 5, ..., -52);
+// - otherwise: by 1 every half / depth columns; a wide strip is brightened in
+//   the middle and ends darker than -depth (width 300, depth 64: +10 in
+//   columns 148 and 149, -65 in the last).
 void applyHReflect(const BitmapView& bitmap, std::uint8_t depth, int left, int width);
 
 // The same for the rows top .. top + height - 1, walked from the band's
-// bottom row upwards.
+// bottom row upwards, except that the ramp turns at the row half rows up and
+// falls for all the rest, so that the top row ends darker than -depth
+// (height 10, depth 64: -64, -52, -40, -28, -16, -28, ..., -76).
 void applyVReflect(const BitmapView& bitmap, std::uint8_t depth, int top, int height);
 
 // Moves the colours of `dest` inside `area` towards those of `source` by

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "effects/arith.h"
+
 namespace reelcraft {
 
 namespace {
@@ -15,10 +17,6 @@ __extension__ using u128 = unsigned __int128;
 
 constexpr int kNoLimit = std::numeric_limits<int>::max();
 
-// Division rounding toward minus infinity, for a positive divisor.
-i64 floorDiv(i64 a, i64 b) {
-  return a / b - (a % b < 0 ? 1 : 0);
-}
 i64 ceilDiv(i64 a, i64 b) {
   return -floorDiv(-a, b);
 }

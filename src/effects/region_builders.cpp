@@ -53,23 +53,27 @@ struct Direction {
 };
 
 // Bars e thick. While d <= length the even bars fill from the first-phase
-// edge (mode 3 fills the odd ones from the other edge at once); after it the
+// edge (FromBoth fills the odd ones from the other edge at once); after it the
 // even bars are whole and the odd bars fill from the second-phase edge.
-void addBars(const Direction& dir, int d, int mode, int e) {
+void addBars(const Direction& dir, int d, Bars mode, int e) {
   const int n = dir.length;
   if (d <= n) {
+    const bool far = mode == Bars::FromFar || mode == Bars::FarThenNear;
+    const bool near = mode == Bars::FromNear || mode == Bars::NearThenFar;
     for (int s = 0; s < dir.breadth + e; s += 2 * e) {
-      if (mode == 1 || mode == 5) dir.add(n - d, s, n, s + e);
-      if (mode == 2 || mode == 4) dir.add(0, s, d, s + e);
-      if (mode == 3) {
+      if (far) dir.add(n - d, s, n, s + e);
+      if (near) dir.add(0, s, d, s + e);
+      if (mode == Bars::FromBoth) {
         dir.add(0, s + e, d, s + 2 * e);
         dir.add(n - d, s, n, s + e);
       }
     }
   } else {
+    const bool far = mode == Bars::FromFar || mode == Bars::NearThenFar;
+    const bool near = mode == Bars::FromNear || mode == Bars::FarThenNear;
     for (int s = e; s < dir.breadth + e; s += 2 * e) {
-      if (mode == 1 || mode == 4) dir.add(2 * n - d, s, n, s + e);
-      if (mode == 2 || mode == 5) dir.add(0, s, d - n, s + e);
+      if (far) dir.add(2 * n - d, s, n, s + e);
+      if (near) dir.add(0, s, d - n, s + e);
       dir.add(0, s - e, n, s);
     }
   }
@@ -79,7 +83,7 @@ void addBars(const Direction& dir, int d, int mode, int e) {
 // either way while d < length; one random number per strip. Every strip is e
 // plus the remainder thick, so neighbours overlap by the remainder and the
 // last strip reaches the edge. A negative length gives a strip with no area.
-void addStrips(const Direction& dir, int d, int mode, int e) {
+void addStrips(const Direction& dir, int d, Shreds mode, int e) {
   const int n = dir.length, middle = n / 2;
   const int thickness = e + dir.breadth % e;
   const int j = d < n ? n / 10 : 0;
@@ -88,19 +92,22 @@ void addStrips(const Direction& dir, int d, int mode, int e) {
     const int half = len / 2;
     const int end = s + thickness;
     switch (mode) {
-      case 1:  // from the far edge
+      case Shreds::None:
+        break;
+      case Shreds::FromFar:
         dir.add(n - len, s, n, end);
         break;
-      case 2:  // from the near edge
+      case Shreds::FromNear:
         dir.add(0, s, len, end);
         break;
-      case 3:  // out from the middle
+      case Shreds::OutFromMiddle:
         dir.add(middle - half, s, middle, end);
         dir.add(middle, s, middle + half, end);
         break;
-      default:  // in from both edges
+      case Shreds::InFromBoth:
         dir.add(n - half, s, n, end);
         dir.add(0, s, half, end);
+        break;
     }
   }
 }
@@ -124,14 +131,13 @@ struct SpeckleZone {
 };
 
 // Rows of a solid front d deep with specks ahead of it, moving in from the
-// far edge (mode 1) or the near edge (any other mode); `slots` random numbers
-// per row, farthest slot first.
-void addSpeckles(const Direction& dir, int d, int mode) {
+// far or the near edge; `slots` random numbers per row, farthest slot first.
+void addSpeckles(const Direction& dir, int d, Speckles mode) {
   const int n = dir.length;
   const SpeckleZone zone(d < n ? n / 10 : 0);
   const int s = zone.size;
   for (int r = 0; r < dir.breadth; r += zone.step) {
-    if (mode == 1) {
+    if (mode == Speckles::FromFar) {
       dir.add(n - d, r, n, r + s);
       for (int k = zone.slots; k >= 1; --k)
         if (zone.drawSpeck(k)) dir.add(n - d - k * s, r, n - d - k * s + s, r + s);
@@ -145,7 +151,7 @@ void addSpeckles(const Direction& dir, int d, int mode) {
 
 }  // namespace
 
-std::optional<Region> barsRegion(int xd, int yd, int w, int h, int hMode, int vMode) {
+std::optional<Region> barsRegion(int xd, int yd, int w, int h, Bars hMode, Bars vMode) {
   assert(w >= 0 && h >= 0);
   const int e = std::min(w, h) / 50 + 1;
   ComplexRegion rects;
@@ -154,19 +160,19 @@ std::optional<Region> barsRegion(int xd, int yd, int w, int h, int hMode, int vM
   return rects.createRegion();
 }
 
-std::optional<Region> shredRegion(int xd, int yd, int w, int h, int hMode, int vMode) {
+std::optional<Region> shredRegion(int xd, int yd, int w, int h, Shreds hMode, Shreds vMode) {
   assert(w >= 0 && h >= 0);
   const int e = std::min(w, h) / 200 + 1;
   ComplexRegion rects;
-  if (hMode != 0) addStrips({rects, false, w, h}, xd, hMode, e);
-  if (vMode != 0) addStrips({rects, true, h, w}, yd, vMode, e);
+  if (hMode != Shreds::None) addStrips({rects, false, w, h}, xd, hMode, e);
+  if (vMode != Shreds::None) addStrips({rects, true, h, w}, yd, vMode, e);
   return rects.createRegion();
 }
 
-std::optional<Region> speckleRegion(int xd, int yd, int w, int h, int hMode, int vMode) {
+std::optional<Region> speckleRegion(int xd, int yd, int w, int h, Speckles hMode, Speckles vMode) {
   ComplexRegion rects;
-  if (hMode != 0) addSpeckles({rects, false, w, h}, xd, hMode);
-  if (vMode != 0) addSpeckles({rects, true, h, w}, yd, vMode);
+  if (hMode != Speckles::None) addSpeckles({rects, false, w, h}, xd, hMode);
+  if (vMode != Speckles::None) addSpeckles({rects, true, h, w}, yd, vMode);
   return rects.createRegion();
 }
 

@@ -32,7 +32,6 @@ class ComplexRegion {
 
   std::span<const Rect> rects() const { return rects_; }
   int count() const { return int(rects_.size()); }
-  int capacity() const { return capacity_; }
   // The smallest rectangle around all coordinates added; with none added,
   // left and top are INT_MAX and right and bottom -INT_MAX.
   const Rect& bounds() const { return bounds_; }
@@ -43,36 +42,37 @@ class ComplexRegion {
   Rect bounds_;
 };
 
-// The mode of a bar, shred or speckle builder, per direction: horizontal bars
-// or strips move along x (hMode), vertical ones along y (vMode). Not every
-// builder knows every mode; the ones each does are listed with it.
-//   0: none in that direction;
-//   1: from the right (vertical: from the bottom);
-//   2: from the left (from the top);
-//   3: from both sides at once (bars) or out from the middle (shreds);
-//   4: bars first from the left then from the right (first from the top
-//      then from the bottom); shreds in from both sides;
-//   5: bars first from the right then from the left (first from the bottom
-//      then from the top).
+// The modes of the bar, shred and speckle builders, one per direction:
+// horizontal bars or strips move along x (hMode), vertical ones along y
+// (vMode). The far edge is the right one (vertical: the bottom), the near edge
+// the left one (the top).
+enum class Bars {
+  None,
+  FromFar,
+  FromNear,
+  FromBoth,     // the even bars from the far edge, the odd ones from the near edge
+  NearThenFar,  // the even bars from the near edge, then the odd ones from the far edge
+  FarThenNear,  // the even bars from the far edge, then the odd ones from the near edge
+};
+enum class Shreds { None, FromFar, FromNear, OutFromMiddle, InFromBoth };
+enum class Speckles { None, FromFar, FromNear };
 
 // Alternating bars e = min(w, h) / 50 + 1 pixels thick. xd runs from 0 to 2w
-// for modes 1, 2, 4 and 5, which fill the even bars while xd <= w and the odd
-// bars after it, and from 0 to w for mode 3, which fills both at once; yd
-// likewise with h. Modes 0 to 5.
-std::optional<Region> barsRegion(int xd, int yd, int w, int h, int hMode, int vMode);
+// for the two-phase modes (FromFar, FromNear, NearThenFar, FarThenNear), which
+// fill the even bars while xd <= w and the odd bars after it, and from 0 to w
+// for FromBoth, which fills both at once; yd likewise with h.
+std::optional<Region> barsRegion(int xd, int yd, int w, int h, Bars hMode, Bars vMode);
 
 // Strips e = min(w, h) / 200 + 1 pixels thick (the last one reaching the edge)
 // whose lengths are xd (yd) plus a random spread of up to a tenth of w (h)
 // either way while xd < w (yd < h). Draws one random number per strip:
-// horizontal strips top to bottom, then vertical strips left to right. Modes
-// 0 to 3; any other nonzero mode comes in from both sides.
-std::optional<Region> shredRegion(int xd, int yd, int w, int h, int hMode, int vMode);
+// horizontal strips top to bottom, then vertical strips left to right.
+std::optional<Region> shredRegion(int xd, int yd, int w, int h, Shreds hMode, Shreds vMode);
 
 // A solid front xd (yd) deep with random specks in a zone a tenth of w (h)
 // ahead of it while xd < w (yd < h); specks nearer the front are likelier.
 // Draws as many random numbers per row (column) as the zone has speck slots.
-// Modes: 0 none, 1 from the right (bottom), any other from the left (top).
-std::optional<Region> speckleRegion(int xd, int yd, int w, int h, int hMode, int vMode);
+std::optional<Region> speckleRegion(int xd, int yd, int w, int h, Speckles hMode, Speckles vMode);
 
 // The vertices of a circle sector: the centre, then `steps` points on the
 // circle from startAngle on in steps of (endAngle - startAngle) / steps, so the

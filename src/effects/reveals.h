@@ -32,22 +32,23 @@ void revealEffect(const BitmapView& screen, const ConstBitmapView& picture, int 
 // The bars of barsRegion() with XD = kXScale * X and YD = kYScale * Y: a scale
 // of 2 fills the even bars in the first half of the transition and the odd
 // ones in the second, a scale of 1 takes the whole transition.
-template <int kXScale, int kYScale, int kHMode, int kVMode>
+template <int kXScale, int kYScale, Bars kHMode, Bars kVMode>
 std::optional<Region> bars(const Frame& f) {
   return barsRegion(kXScale * f.x, kYScale * f.y, f.w, f.h, kHMode, kVMode);
 }
 
-template <int kXScale, int kYScale, int kHMode, int kVMode>
+template <int kXScale, int kYScale, Bars kHMode, Bars kVMode>
 constexpr EffectProc barsReveal = &revealEffect<&bars<kXScale, kYScale, kHMode, kVMode>>;
 
 // The strips of shredRegion(), horizontal ones X long and vertical ones Y
 // long (plus their jitter).
-template <int kHMode, int kVMode>
+template <Shreds kHMode, Shreds kVMode>
 std::optional<Region> shreds(const Frame& f) {
-  return shredRegion(kHMode ? f.x : 0, kVMode ? f.y : 0, f.w, f.h, kHMode, kVMode);
+  return shredRegion(kHMode != Shreds::None ? f.x : 0, kVMode != Shreds::None ? f.y : 0, f.w, f.h,
+                     kHMode, kVMode);
 }
 
-template <int kHMode, int kVMode>
+template <Shreds kHMode, Shreds kVMode>
 constexpr EffectProc shredReveal = &revealEffect<&shreds<kHMode, kVMode>>;
 
 }  // namespace reelcraft

@@ -10,9 +10,10 @@ namespace reelcraft {
 
 // Writes one AVI file with one video stream: open, writeFrame for every frame,
 // finish. Frames are the program's 32-bit pixels (blue, green, red, unused),
-// all of the size given to open(); they are converted to the compressor's
-// pixel format once each (4:2:0 compressors by the writer's own converter,
-// the others through a libswscale context made at open()).
+// all of the size given to open(); each is converted once to the compressor's
+// pixel format: to planar 4:2:0 by the writer's own BT.601 conversion, to any
+// other format (the bottom-up 24-bit rows of uncompressed frames included) by
+// a libswscale context made at open().
 //
 // Failures throw MediaError. The file at the path given to open() changes
 // only when finish() succeeds: the frames go to a temporary file in the same

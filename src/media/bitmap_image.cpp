@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <new>
 
 namespace reelcraft {
 
@@ -32,6 +33,7 @@ Bitmap toBitmap(const QImage& image) {
 
 QImage toImage(ConstBitmapView bitmap) {
   QImage image(bitmap.width, bitmap.height, QImage::Format_RGB32);
+  if (image.isNull() && bitmap.width > 0 && bitmap.height > 0) throw std::bad_alloc();
   const BitmapView target = bitmapView(image);
   for (int y = 0; y < bitmap.height; ++y) {
     const Pixel* in = bitmap.row(y);

@@ -19,7 +19,8 @@ BitmapView bitmapView(QImage& image);
 Bitmap toBitmap(const QImage& image);
 
 // An RGB32 image copied from a bitmap. The unused byte becomes 0xFF, as Qt
-// expects of an RGB32 image.
+// expects of an RGB32 image. Throws std::bad_alloc when the image cannot be
+// allocated.
 QImage toImage(ConstBitmapView bitmap);
 
 }  // namespace reelcraft

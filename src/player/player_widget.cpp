@@ -1,6 +1,7 @@
 #include "player/player_widget.h"
 
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
@@ -13,6 +14,9 @@
 namespace reelcraft {
 
 namespace {
+
+// One of the program's own categories, which pass its message filter.
+Q_LOGGING_CATEGORY(lcPlayer, "reelcraft.player")
 
 QRect toQRect(const Rect& r) {
   return {r.left, r.top, r.width(), r.height()};
@@ -138,9 +142,9 @@ void PlayerWidget::post(std::function<void()> task) {
           task();
         } catch (const std::exception& e) {
           // Nothing may leave an event handler; the transition has ended.
-          qWarning("Transition failed: %s", e.what());
+          qCWarning(lcPlayer, "Transition failed: %s", e.what());
         } catch (...) {
-          qWarning("Transition failed");
+          qCWarning(lcPlayer, "Transition failed");
         }
       },
       Qt::QueuedConnection);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cctype>
 #include <climits>
 #include <cstring>
 #include <utility>
@@ -22,13 +21,6 @@ constexpr std::string_view kCustomName = "Custom";
 
 // The player whose worker runs on this thread, if any.
 thread_local const TransitionPlayer* tlsWorkerOf = nullptr;
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 // Sets a flag for the lifetime of a scope, clearing it on every path.
 class FlagScope {

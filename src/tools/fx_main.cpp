@@ -2,12 +2,13 @@
 //   reelcraft-fx list
 //   reelcraft-fx frame EFFECT PROGRESS FROM TO OUT
 //   reelcraft-fx sheet PROGRESS FROM TO OUT
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <QStringList>
 #include <cstdio>
 #include <cstring>
@@ -16,18 +17,27 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/messages.h"
 #include "effects/bitmap.h"
 #include "effects/effects.h"
-#include "player/transition_player.h"
 #include "media/bitmap_image.h"
 #include "media/image_reader.h"
 #include "media/media_error.h"
+#include "media/safe_file.h"
+#include "player/transition_player.h"
 
 namespace reelcraft {
 namespace {
 
-// A problem with the command's arguments or files: reported in one line.
+// A problem with the command's arguments or files: reported in one line,
+// status 2.
 struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// A command that could not be done (not enough memory, OUT not written):
+// reported in one line, status 1.
+struct Failure : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
@@ -45,32 +55,62 @@ int parseNumber(const QString& text, int low, int high, const char* what) {
   return value;
 }
 
-Bitmap readImage(const QString& path) {
+std::string size(const Bitmap& image) {
+  return std::to_string(image.width()) + " x " + std::to_string(image.height());
+}
+
+// Runs `work`, turning a failed allocation into a Failure that says what the
+// memory was for.
+template <typename Work>
+auto withMemory(const std::string& purpose, Work work) {
   try {
-    return toBitmap(readPhoto(path));
-  } catch (const MediaError& e) {
-    throw UsageError(str(e.message()));
+    return work();
+  } catch (const std::bad_alloc&) {
+    throw Failure("not enough memory to " + purpose);
   }
 }
 
-// The image format for OUT, from its extension.
-const char* outputFormat(const QString& path) {
-  const QString ext = QFileInfo(path).suffix().toLower();
-  if (ext == "png") return "PNG";
-  if (ext == "ppm") return "PPM";
-  if (ext == "bmp") return "BMP";
-  throw UsageError("cannot write " + str(path) + ": the name must end in .png, .ppm or .bmp");
+Bitmap readImage(const QString& path) {
+  QImage photo;
+  try {
+    photo = withMemory("read " + str(path), [&] { return readPhoto(path); });
+  } catch (const MediaError& e) {
+    throw UsageError(str(e.message()));
+  }
+  Bitmap bitmap = withMemory("read " + str(path), [&] { return toBitmap(photo); });
+  // An image that reads but cannot be converted: its copy could not be made.
+  if (bitmap.empty()) throw Failure("not enough memory to read " + str(path));
+  return bitmap;
 }
 
-// Written to a temporary file beside OUT and renamed over it at the end, so
-// a failed write leaves nothing behind.
+// The image format for OUT, from its extension; OUT's folder must exist.
+// Checked before any work.
+const char* outputFormat(const QString& path) {
+  const QString ext = QFileInfo(path).suffix().toLower();
+  const char* format = ext == "png" ? "PNG" : ext == "ppm" ? "PPM" : ext == "bmp" ? "BMP" : nullptr;
+  if (!format)
+    throw UsageError("cannot write " + str(path) + ": the name must end in .png, .ppm or .bmp");
+  const QFileInfo folder(QFileInfo(path).absolutePath());
+  if (!folder.isDir())
+    throw UsageError("cannot write " + str(path) + ": the folder " + str(folder.filePath()) +
+                     " does not exist");
+  return format;
+}
+
+// Encoded whole, then put in place by replaceFile: a failed write (a full
+// disk) leaves an existing OUT as it was.
 void writeImage(const QImage& image, const QString& path) {
-  const char* format = outputFormat(path);
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    throw UsageError("cannot write " + str(path) + ": " + str(file.errorString()));
-  if (!image.save(&file, format) || !file.commit())
-    throw UsageError("cannot write " + str(path) + ": " + str(file.errorString()));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, outputFormat(path));
+  if (!writer.write(image))
+    throw Failure("cannot write " + str(path) + ": " + str(writer.errorString()));
+  try {
+    replaceFile(path, bytes, QStringLiteral("write"));
+  } catch (const MediaError& e) {
+    throw Failure(str(e.message()));
+  }
 }
 
 struct Pair {
@@ -80,10 +120,8 @@ struct Pair {
 Pair readPair(const QString& fromPath, const QString& toPath) {
   Pair p{readImage(fromPath), readImage(toPath)};
   if (p.from.width() != p.to.width() || p.from.height() != p.to.height())
-    throw UsageError("the images differ in size: " + str(fromPath) + " is " +
-                     std::to_string(p.from.width()) + "x" + std::to_string(p.from.height()) +
-                     ", " + str(toPath) + " is " + std::to_string(p.to.width()) + "x" +
-                     std::to_string(p.to.height()));
+    throw UsageError("the images differ in size: " + str(fromPath) + " is " + size(p.from) + ", " +
+                     str(toPath) + " is " + size(p.to));
   return p;
 }
 
@@ -125,7 +163,10 @@ int frame(const QStringList& args) {
   const int progress = parseNumber(args[1], 0, 100, "PROGRESS");
   outputFormat(args[4]);
   const Pair images = readPair(args[2], args[3]);
-  writeImage(toImage(FrameComposer(images).compose(number, progress).view()), args[4]);
+  const QImage out = withMemory("compose a frame of " + size(images.from), [&] {
+    return toImage(FrameComposer(images).compose(number, progress).view());
+  });
+  writeImage(out, args[4]);
   return 0;
 }
 
@@ -137,13 +178,26 @@ int sheet(const QStringList& args) {
   const Pair images = readPair(args[1], args[2]);
 
   constexpr int kColumns = 12, kCellWidth = 240, kLabelHeight = 18, kGap = 6;
-  const int cellHeight = std::max(1, kCellWidth * images.from.height() / images.from.width());
-  const int rows = (kEffectCount + kColumns - 1) / kColumns;
-  QImage out(kColumns * (kCellWidth + kGap) + kGap, rows * (cellHeight + kLabelHeight + kGap) + kGap,
-             QImage::Format_RGB32);
+  constexpr qint64 kMaxSide = 32767;  // what painting and every output format can take
+  const qint64 cellHeight =
+      std::max<qint64>(1, qint64(kCellWidth) * images.from.height() / images.from.width());
+  const qint64 rows = (kEffectCount + kColumns - 1) / kColumns;
+  const qint64 width = kColumns * (kCellWidth + kGap) + kGap;
+  const qint64 height = rows * (cellHeight + kLabelHeight + kGap) + kGap;
+  if (height > kMaxSide)
+    throw UsageError("cannot make a sheet of " + size(images.from) + " images: in cells " +
+                     std::to_string(kCellWidth) + " pixels wide it would be " +
+                     std::to_string(width) + " x " + std::to_string(height) +
+                     " pixels, and the limit is " + std::to_string(kMaxSide) + " x " +
+                     std::to_string(kMaxSide));
+  QImage out(int(width), int(height), QImage::Format_RGB32);
+  if (out.isNull())
+    throw Failure("not enough memory for a sheet of " + std::to_string(width) + " x " +
+                  std::to_string(height) + " pixels");
   out.fill(QColor(32, 32, 32));
   QPainter painter(&out);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.setPen(Qt::white);
   QFont font = painter.font();
   font.setPixelSize(11);
   painter.setFont(font);
@@ -151,13 +205,14 @@ int sheet(const QStringList& args) {
   for (const Effect& e : effects()) {
     const int i = e.number - 1;
     const QRect cell(kGap + (i % kColumns) * (kCellWidth + kGap),
-                     kGap + (i / kColumns) * (cellHeight + kLabelHeight + kGap), kCellWidth,
-                     cellHeight);
-    painter.drawImage(cell, toImage(composer.compose(e.number, progress).view()));
-    QString label = QString("%1 - %2").arg(e.number).arg(QString::fromUtf8(e.name));
-    if (!e.proc) label += " (not built yet)";
+                     kGap + (i / kColumns) * int(cellHeight + kLabelHeight + kGap), kCellWidth,
+                     int(cellHeight));
+    const QImage frame = withMemory("compose a frame of " + size(images.from), [&] {
+      return toImage(composer.compose(e.number, progress).view());
+    });
+    painter.drawImage(cell, frame);
+    const QString label = QString("%1 - %2").arg(e.number).arg(QString::fromUtf8(e.name));
     const QRect text(cell.left(), cell.bottom() + 1, kCellWidth, kLabelHeight);
-    painter.setPen(e.proc ? Qt::white : QColor(255, 120, 120));
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                      painter.fontMetrics().elidedText(label, Qt::ElideRight, kCellWidth));
   }
@@ -170,7 +225,10 @@ int run(const QStringList& args) {
   if (args.isEmpty()) throw UsageError(kUsage);
   const QString command = args[0];
   const QStringList rest = args.mid(1);
-  if (command == "list" && rest.isEmpty()) return list();
+  if (command == "list") {
+    if (!rest.isEmpty()) throw UsageError(std::string("list takes no arguments; ") + kUsage);
+    return list();
+  }
   if (command == "frame") return frame(rest);
   if (command == "sheet") return sheet(rest);
   throw UsageError("unknown command \"" + str(command) + "\"; " + kUsage);
@@ -180,6 +238,7 @@ int run(const QStringList& args) {
 }  // namespace reelcraft
 
 int main(int argc, char** argv) {
+  reelcraft::installMessageFilter(false);  // the libraries' own chatter is not ours to show
   // Only the gallery's text needs a GUI application, and never a display.
   std::unique_ptr<QCoreApplication> app;
   if (argc > 1 && std::strcmp(argv[1], "sheet") == 0) {
@@ -193,5 +252,11 @@ int main(int argc, char** argv) {
   } catch (const reelcraft::UsageError& e) {
     std::fprintf(stderr, "reelcraft-fx: %s\n", e.what());
     return 2;
+  } catch (const reelcraft::Failure& e) {
+    std::fprintf(stderr, "reelcraft-fx: %s\n", e.what());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    std::fputs("reelcraft-fx: not enough memory\n", stderr);
+    return 1;
   }
 }

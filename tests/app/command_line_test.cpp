@@ -28,10 +28,12 @@ TEST(CommandLine, RecognisesKeysIgnoringCaseAndKeepsValues) {
   }
 }
 
-TEST(CommandLine, HelpAndVersion) {
+TEST(CommandLine, HelpVersionAndVerbose) {
   EXPECT_TRUE(parseCommandLine({"--help"}).help);
   EXPECT_TRUE(parseCommandLine({"--version"}).version);
+  EXPECT_TRUE(parseCommandLine({"--verbose", "/outputfile=x"}).verbose);
   EXPECT_FALSE(parseCommandLine({"/outputfile=x"}).help);
+  EXPECT_FALSE(parseCommandLine({"/outputfile=x"}).verbose);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+#include "full_disk.h"
+
 namespace reelcraft {
 namespace {
 
@@ -265,11 +267,157 @@ TEST_F(SettingsTest, ACorruptFileGivesTheDefaultsWithWarnings) {
   EXPECT_GE(gWarnings.size(), 6) << gWarnings.join(u'\n').toStdString();
   EXPECT_TRUE(gWarnings.join(u'\n').contains(filePath()));
 
-  // Saving rewrites the file into a readable one.
+  // Saving rewrites our values into readable ones; the lines that are not
+  // ours stay as they were, and are still passed over.
   store_.save(settings);
   gWarnings.clear();
   EXPECT_EQ(store_.load(), settings);
+  EXPECT_EQ(gWarnings.size(), 3) << gWarnings.join(u'\n').toStdString();
+  EXPECT_TRUE(readFile().contains(QStringLiteral("this is not a value\n")));
+}
+
+// Every line that is not one of the ten values is written back byte for byte,
+// whatever made the file be rewritten: a float stored as a dword at start, or
+// a save.
+TEST_F(SettingsTest, EveryLineThatIsNotOursIsKeptByteForByte) {
+  const QByteArray before =
+      "; kept by hand\n"
+      "Windows Registry Editor Version 5.00\n"
+      "\n"
+      "; before the first section\n"
+      "stray text\n"
+      "\n"
+      "[HKEY_CURRENT_USER\\Software\\Someone\\Else]\n"
+      "\"Caf\xe9\"=\"cr\xe8"
+      "me br\xfbl\xe9"
+      "e\"\n"  // Latin-1
+      "\"Blob\"=hex:01,02,\\\r\n"
+      "  03\r\n"
+      "\n\n"
+      "[HKEY_CURRENT_USER\\Software\\Quillbyte\\Reelcraft\\Options]\n"
+      "  ; ours\n"
+      "\"TimePhoto\"=dword:00000005\n"
+      "\"Other\"=\"kept\"\n"
+      "\"ResX\"=dword:00000280";  // no line end
+  const QByteArray kept = before.left(before.indexOf("\"TimePhoto\""));
+  QFile file(filePath());
+  QDir().mkpath(QFileInfo(filePath()).absolutePath());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(before);
+  file.close();
+
+  Settings settings = store_.load();
+  EXPECT_EQ(settings.resX, 640);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), kept + "\"Other\"=\"kept\"\n\"ResX\"=dword:00000280");
+  file.close();
+
+  settings.resX = 720;
+  settings.fileName = QStringLiteral("/v/a.avi");
+  store_.save(settings);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), kept +
+                                "\"Other\"=\"kept\"\n"
+                                "\"ResX\"=dword:000002d0\n"
+                                "\"TimePhoto\"=hex:00,00,00,00,00,00,20,40\n"
+                                "\"TimeTrans\"=hex:00,00,00,00,00,00,10,40\n"
+                                "\"RandomTrans\"=\"1\"\n"
+                                "\"TransEffect\"=dword:00000005\n"
+                                "\"ResY\"=dword:00000258\n"
+                                "\"FileName\"=\"/v/a.avi\"\n"
+                                "\"AVICodec\"=\"mp42\"\n"
+                                "\"FrameRate\"=dword:00000019\n"
+                                "\"ShowThumb\"=\"1\"\n");
+}
+
+// What the registry editor exports: UTF-16 with a byte order mark, CRLF.
+TEST_F(SettingsTest, AUtf16RegistryExportIsReadAndWrittenBackAsUtf16) {
+  const auto utf16 = [](const QString& text) {
+    return QByteArray("\xFF\xFE") +
+           QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  };
+  const QString head = QStringLiteral(
+      "Windows Registry Editor Version 5.00\r\n\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Someone\\Else]\r\n"
+      "\"Name\"=\"Zo\u00eb \u65e5\u672c \U0001F3AC\"\r\n\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Quillbyte\\Reelcraft\\Options]\r\n");
+  writeFile(QString());
+  QFile file(filePath());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(utf16(head + QStringLiteral("\"FileName\"=\"/v/\u65e5.avi\"\r\n"
+                                         "\"ResX\"=dword:00000280\r\n\r\n")));
+  file.close();
+
+  Settings settings = store_.load();
+  EXPECT_EQ(settings.resX, 640);
+  EXPECT_EQ(settings.fileName, QStringLiteral("/v/\u65e5.avi"));
   EXPECT_TRUE(gWarnings.isEmpty()) << gWarnings.join(u'\n').toStdString();
+
+  settings.resY = 480;
+  store_.save(settings);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(),
+            utf16(head + QStringLiteral("\"FileName\"=\"/v/\u65e5.avi\"\r\n"
+                                        "\"ResX\"=dword:00000280\r\n"
+                                        "\"TimePhoto\"=hex:00,00,00,00,00,00,20,40\r\n"
+                                        "\"TimeTrans\"=hex:00,00,00,00,00,00,10,40\r\n"
+                                        "\"RandomTrans\"=\"1\"\r\n"
+                                        "\"TransEffect\"=dword:00000005\r\n"
+                                        "\"ResY\"=dword:000001e0\r\n"
+                                        "\"AVICodec\"=\"mp42\"\r\n"
+                                        "\"FrameRate\"=dword:00000019\r\n"
+                                        "\"ShowThumb\"=\"1\"\r\n\r\n")));
+  file.close();
+  EXPECT_EQ(store_.load(), settings);
+}
+
+// The file is rewritten at start (a float stored as a dword) and at a save:
+// on a full disk both leave it as it was, with a warning or a SettingsError.
+TEST(SettingsOnAFullDisk, TheFileStaysAsItWas) {
+  const test::FullDisk disk;
+  if (!disk.skipReason().empty()) GTEST_SKIP() << disk.skipReason();
+  const QString path = disk.filePath(QStringLiteral("Reelcraft.reg"));
+  const QByteArray before =
+      "Windows Registry Editor Version 5.00\n\n"
+      "[HKEY_CURRENT_USER\\Software\\Quillbyte\\Reelcraft\\Options]\n"
+      "\"TimePhoto\"=dword:00000005\n"
+      "\"ResX\"=dword:00000280\n";
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(before);
+  file.close();
+  ASSERT_TRUE(disk.fill());
+  const auto contents = [&] {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+
+  gWarnings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(collectWarning);
+  const SettingsStore store(path);
+  Settings settings = store.load();
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(settings.resX, 640);
+  EXPECT_EQ(settings.timePhoto, 8.0f);
+  ASSERT_EQ(gWarnings.size(), 1);
+  EXPECT_EQ(gWarnings[0], QStringLiteral("Cannot write the settings file %1: No space left on "
+                                         "device; it stays as it was")
+                              .arg(path));
+  EXPECT_EQ(contents(), before);
+
+  settings.resX = 720;
+  try {
+    store.save(settings);
+    ADD_FAILURE() << "saved on a full disk";
+  } catch (const SettingsError& e) {
+    EXPECT_EQ(e.what(), QStringLiteral("Cannot save the settings to %1: No space left on device; "
+                                       "the file stays as it was")
+                            .arg(path)
+                            .toStdString());
+  }
+  EXPECT_EQ(contents(), before);
+  EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{QStringLiteral(".filler"), QStringLiteral("Reelcraft.reg")}));
 }
 
 TEST_F(SettingsTest, AFileThatCannotBeWrittenIsReported) {

@@ -161,5 +161,26 @@ TEST_F(FolderScan, AMissingFolderGivesNothing) {
   EXPECT_TRUE(scanFolder(dir.filePath("nope"), looksLikeImage).isEmpty());
 }
 
+TEST(SlideRow, WritesValuesInTheRowFormatKeepingThePhoto) {
+  SlideRow row = newSlideRow("/p/a.jpg", {8.0f, 2.0f, false, 12}, [] { return 0; }, kGerman);
+  writeSlide(row, {3.5f, 0.0f, 172}, kGerman);
+  EXPECT_EQ(row.path, "/p/a.jpg");
+  EXPECT_EQ(row.photoDuration, "3,50");
+  EXPECT_EQ(row.transition, "172 - Channel Mix");
+  EXPECT_EQ(row.transitionDuration, "0,0");
+  const SlideValues back = readSlide(row, kGerman);
+  EXPECT_FLOAT_EQ(back.photoTime, 3.5f);
+  EXPECT_EQ(back.effect, 172);
+
+  // 1.15 narrowed to a float is 1.1499999...: the row keeps 1.1.
+  writeSlide(row, {2.25f, 1.15f, 0}, kC);
+  EXPECT_EQ(row.photoDuration, "2.25");
+  EXPECT_EQ(row.transition, "0 - None");
+  EXPECT_EQ(row.transitionDuration, "1.1");
+
+  writeSlide(row, {2.25f, 1.15f, 173}, kC);
+  EXPECT_EQ(row.transition, "0 - None");
+}
+
 }  // namespace
 }  // namespace reelcraft

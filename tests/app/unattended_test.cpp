@@ -49,9 +49,11 @@ class Unattended : public ::testing::Test {
         "\"RandomTrans\"=\"0\"\n\"TransEffect\"=dword:00000005\n"
         "\"ResX\"=dword:000000a0\n\"ResY\"=dword:00000078\n");
   }
+  // As a server runs it, as root: no display, no runtime folder.
   QProcessEnvironment environment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", config.path());
+    env.remove("XDG_RUNTIME_DIR");
     env.remove("DISPLAY");
     env.remove("WAYLAND_DISPLAY");
     env.remove("QT_QPA_PLATFORM");
@@ -407,17 +409,50 @@ TEST_F(Unattended, AnInterruptAtTheVeryStartEndsTheRunWithAMessage) {
   EXPECT_EQ(old.readAll(), "the old video");
 }
 
-// Until the main window exists, a normal start says how to convert and ends;
-// like every normal run it leaves all ten settings in the file.
-TEST_F(Unattended, ANormalStartWritesEverySettingBack) {
-  const auto r = reelcraft({"/inputfolder=" + photos()});
-  EXPECT_EQ(r.exitCode, 2);
-  QFile f(settingsFile());
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QByteArray text = f.readAll();
-  for (const char* key : {"TimePhoto", "TimeTrans", "RandomTrans", "TransEffect", "ResX", "ResY",
-                          "FileName", "AVICodec", "FrameRate", "ShowThumb"})
-    EXPECT_TRUE(text.contains(QByteArray("\"") + key + "\"=")) << key;
+// Qt warns about the missing runtime folder, and libpng about a chunk whose
+// checksum is wrong; the user sees only our messages, unless --verbose.
+TEST_F(Unattended, OnlyOurOwnMessagesUnlessVerbose) {
+  writeShortSettings();
+  addPhotos(2);
+  QFile photo(photos() + "/p1.png");
+  ASSERT_TRUE(photo.open(QIODevice::ReadWrite));
+  QByteArray png = photo.readAll();
+  png.insert(33, QByteArray("\0\0\0\x03teXtodd\0\0\0\0", 15));  // after the header chunk
+  photo.seek(0);
+  photo.write(png);
+  photo.close();
+
+  const auto quiet = reelcraft({"/inputfolder=" + photos(), "/outputfile=" + output()});
+  EXPECT_EQ(quiet.exitCode, 0);
+  EXPECT_TRUE(quiet.err.startsWith("Wrote ")) << quiet.err.toStdString();
+  EXPECT_EQ(quiet.err.count('\n'), 1) << quiet.err.toStdString();
+
+  const auto verbose =
+      reelcraft({"--verbose", "/inputfolder=" + photos(), "/outputfile=" + output()});
+  EXPECT_EQ(verbose.exitCode, 0);
+  EXPECT_TRUE(verbose.err.contains("XDG_RUNTIME_DIR")) << verbose.err.toStdString();
+  EXPECT_TRUE(verbose.err.contains("libpng warning: teXt: CRC error")) << verbose.err.toStdString();
+  EXPECT_TRUE(verbose.err.endsWith(quiet.err)) << verbose.err.toStdString();
+}
+
+// Without /outputfile= the program is not unattended: it reads the settings
+// (making their file on a first run), opens its window, here on the offscreen
+// platform, and runs until the window is closed.
+TEST_F(Unattended, OnlyAnInputFolderOpensTheWindow) {
+  addPhotos(2);
+  QProcess p;
+  QProcessEnvironment env = environment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  p.setProcessEnvironment(env);
+  p.start(REELCRAFT_BIN, {"/inputfolder=" + photos()});
+  ASSERT_TRUE(p.waitForStarted());
+  for (int i = 0; i < 200 && !QFile::exists(settingsFile()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(QFile::exists(settingsFile()));
+  EXPECT_FALSE(p.waitForFinished(500)) << p.readAllStandardError().toStdString();
+  EXPECT_FALSE(QFile::exists(output()));
+  p.kill();
+  p.waitForFinished();
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ std::vector<int> columnOffsets(const Bitmap& b, int left, int width) {
 }
 
 TEST(ApplyHReflect, BuildsTheRampOfTheRolledSheet) {
+  // Width 10: half = 5 < 64, so the ramp steps by 64 / 5 = 12 per column:
+  // -64 + 12 j up to the middle column j = 5, then -64 + 12 (10 - j).
   Bitmap b(12, 3, kGrey);
   applyHReflect(b.view(), 64, 1, 10);
   EXPECT_EQ(columnOffsets(b, 1, 10),
@@ -31,6 +33,11 @@ TEST(ApplyHReflect, BuildsTheRampOfTheRolledSheet) {
   EXPECT_EQ(b.at(1, 2), b.at(1, 0));   // every row alike
   EXPECT_EQ(b.at(3, 1) >> 24, 0xAAu);  // the unused byte stays
 
+  // Width 300: half = 150 >= 64, so the ramp steps by 1 every 150 / 64 = 2
+  // columns. Column i - 1 takes the value before the step after column i: it
+  // rises after columns 2, 4, ..., 148 (74 steps: +10 in columns 148 and
+  // 149), then falls after columns 150, 152, ..., 298 (75 steps: -65 in
+  // columns 298 and 299).
   Bitmap wide(300, 1, kGrey);
   applyHReflect(wide.view(), 64, 0, 300);
   const std::vector<int> ramp = columnOffsets(wide, 0, 300);
@@ -51,17 +58,17 @@ TEST(ApplyHReflect, LeavesTheBitmapAloneForNarrowStripsOrNoDepth) {
 }
 
 TEST(ApplyVReflect, WalksTheBandFromItsBottomRow) {
+  // Height 10: half = 5 < 64, so the ramp steps by 64 / 5 = 12 per row: up
+  // after each of the rows 1 to 4 from the bottom (-64 to -16 in the fifth
+  // row), down after every later row (-16 - 5 * 12 = -76 in the tenth).
   // Seven columns: rows are shaded four pixels at a time, then the rest.
   Bitmap b(7, 12, kGrey);
   applyVReflect(b.view(), 64, 1, 10);
-  std::vector<int> fromBottom;
-  for (int i = 1; i <= 10; ++i) fromBottom.push_back(int(b.at(1, 11 - i) & 0xFF) - 128);
-  EXPECT_EQ(fromBottom, (std::vector<int>{-64, -52, -40, -28, -16, -28, -40, -52, -64, -76}));
-  for (int y = 1; y <= 10; ++y) {
-    const Pixel shaded = b.at(0, y);
-    EXPECT_EQ(shaded >> 24, 0xAAu) << y;  // the unused byte stays
-    EXPECT_EQ(shaded >> 16 & 0xFF, shaded & 0xFF) << y;
-    for (int x = 1; x < 7; ++x) EXPECT_EQ(b.at(x, y), shaded) << x << "," << y;
+  const int fromBottom[] = {-64, -52, -40, -28, -16, -28, -40, -52, -64, -76};
+  for (int i = 1; i <= 10; ++i) {
+    const Pixel level = Pixel(128 + fromBottom[i - 1]);
+    const Pixel shaded = 0xAA000000u | level << 16 | level << 8 | level;  // unused byte kept
+    for (int x = 0; x < 7; ++x) EXPECT_EQ(b.at(x, 11 - i), shaded) << x << "," << 11 - i;
   }
   EXPECT_EQ(b.at(0, 0), kGrey);
   EXPECT_EQ(b.at(6, 11), kGrey);

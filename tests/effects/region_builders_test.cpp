@@ -72,25 +72,28 @@ TEST(ComplexRegionTest, KeepsRectanglesAsGivenAndTheirBounds) {
 
   rects.clear();
   EXPECT_EQ(rects.count(), 0);
-  EXPECT_EQ(rects.capacity(), 0);
   EXPECT_EQ(rects.bounds(), (Rect{INT_MAX, INT_MAX, -INT_MAX, -INT_MAX}));
   EXPECT_FALSE(rects.createRegion().has_value());
 }
 
-TEST(ComplexRegionTest, GrowsInStepsOf500AndKeepsTheWholeUnion) {
+// However many rectangles come (the buffer grows in steps), every one is kept
+// in order and shows in the region.
+TEST(ComplexRegionTest, KeepsEveryRectangleHoweverMany) {
   ComplexRegion rects;
   std::vector<Rect> all;
-  for (int i = 0; i < 501; ++i) {
+  for (int i = 0; i < 2500; ++i) {
     // Disjoint single pixels on a diagonal, so every one of them must show.
     all.push_back({i, i, i + 1, i + 1});
     rects.addRect(i, i, i + 1, i + 1);
-    EXPECT_EQ(rects.capacity(), i < 500 ? 500 : 1000) << i;
   }
+  EXPECT_TRUE(std::equal(all.begin(), all.end(), rects.rects().begin(), rects.rects().end()));
+  EXPECT_EQ(rects.bounds(), (Rect{0, 0, 2500, 2500}));
   const Region region = built(rects.createRegion());
-  EXPECT_TRUE(region.contains(500, 500));
-  EXPECT_TRUE(region.contains(499, 499));
-  EXPECT_FALSE(region.contains(499, 500));
   EXPECT_TRUE(region == Region::fromRects(all));
+  for (int i = 0; i < 2500; ++i) {
+    EXPECT_TRUE(region.contains(i, i)) << i;
+    EXPECT_FALSE(region.contains(i + 1, i)) << i;
+  }
 }
 
 // --- Bars ---------------------------------------------------------------------
@@ -130,18 +133,19 @@ TEST(BarsRegionTest, BarPhasesOfEveryModeOn640By480) {
         for (const Span1& s : barColumns(mode, yd, kH, bar % 2 == 0))
           vertical.push_back({bar * e, s.from, bar * e + e, s.to});
 
-      const Region h = built(barsRegion(xd, 0, kW, kH, mode, 0));
-      const Region v = built(barsRegion(0, yd, kW, kH, 0, mode));
+      const Region h = built(barsRegion(xd, 0, kW, kH, Bars(mode), Bars::None));
+      const Region v = built(barsRegion(0, yd, kW, kH, Bars::None, Bars(mode)));
       EXPECT_TRUE(h.intersected(kFrame) == Region::fromRects(horizontal)) << "horizontal bars";
       EXPECT_TRUE(v.intersected(kFrame) == Region::fromRects(vertical)) << "vertical bars";
-      EXPECT_TRUE(built(barsRegion(xd, yd, kW, kH, mode, mode)) == h.united(v)) << "both";
+      EXPECT_TRUE(built(barsRegion(xd, yd, kW, kH, Bars(mode), Bars(mode))) == h.united(v))
+          << "both";
     }
 }
 
 TEST(BarsRegionTest, DrawsNoRandomNumbersAndGivesNoRegionWithoutBars) {
   const std::uint32_t seed = randomSeed();
-  EXPECT_FALSE(barsRegion(100, 100, kW, kH, 0, 0).has_value());
-  built(barsRegion(700, 500, kW, kH, 4, 5));
+  EXPECT_FALSE(barsRegion(100, 100, kW, kH, Bars::None, Bars::None).has_value());
+  built(barsRegion(700, 500, kW, kH, Bars::NearThenFar, Bars::FarThenNear));
   EXPECT_EQ(randomSeed(), seed);
 }
 
@@ -153,7 +157,7 @@ TEST(ShredRegionTest, HorizontalStripsAre3RowsWithASpreadOf64On640By480) {
       SCOPED_TRACE(::testing::Message() << "mode " << mode << " xd " << xd);
       setRandomSeed(12345u * mode + xd);
       RandomSequence replay{randomSeed()};
-      const Region region = built(shredRegion(xd, 0, kW, kH, mode, 0));
+      const Region region = built(shredRegion(xd, 0, kW, kH, Shreds(mode), Shreds::None));
 
       std::vector<Rect> strips;
       for (int s = 0; s < kH; s += 3) {
@@ -178,7 +182,7 @@ TEST(ShredRegionTest, VerticalStripsOverlapByTheRemainderAndReachTheEdge) {
   // running past the edge.
   setRandomSeed(777);
   RandomSequence replay{randomSeed()};
-  const Region region = built(shredRegion(0, 240, kW, kH, 0, 2));
+  const Region region = built(shredRegion(0, 240, kW, kH, Shreds::None, Shreds::FromNear));
   std::vector<Rect> strips;
   for (int s = 0; s < kW; s += 3) strips.push_back({s, 0, s + 4, 240 - 48 + replay.next(96)});
   EXPECT_EQ(strips.size(), 214u);
@@ -189,7 +193,7 @@ TEST(ShredRegionTest, VerticalStripsOverlapByTheRemainderAndReachTheEdge) {
 TEST(ShredRegionTest, DrawsHorizontalStripsFirstThenVertical) {
   setRandomSeed(99);
   RandomSequence replay{randomSeed()};
-  const Region region = built(shredRegion(300, 200, kW, kH, 2, 2));
+  const Region region = built(shredRegion(300, 200, kW, kH, Shreds::FromNear, Shreds::FromNear));
   std::vector<Rect> strips;
   for (int s = 0; s < kH; s += 3) strips.push_back({0, s, 300 - 64 + replay.next(128), s + 3});
   for (int s = 0; s < kW; s += 3) strips.push_back({s, 0, s + 4, 200 - 48 + replay.next(96)});
@@ -199,11 +203,12 @@ TEST(ShredRegionTest, DrawsHorizontalStripsFirstThenVertical) {
 
 TEST(ShredRegionTest, OnceTheExtentReachesTheSizeEveryStripIsExactlyThatLong) {
   const std::uint32_t seed = randomSeed();
-  EXPECT_TRUE(built(shredRegion(kW, 0, kW, kH, 2, 0)) == kFrame);
-  EXPECT_TRUE(built(shredRegion(0, kH, kW, kH, 0, 1)) == Region::fromRect({0, 0, kW + 3, kH}));
+  EXPECT_TRUE(built(shredRegion(kW, 0, kW, kH, Shreds::FromNear, Shreds::None)) == kFrame);
+  EXPECT_TRUE(built(shredRegion(0, kH, kW, kH, Shreds::None, Shreds::FromFar)) ==
+              Region::fromRect({0, 0, kW + 3, kH}));
   // The draws still happen, one per strip: 160 rows and 214 columns.
   EXPECT_EQ(randomSeed(), seedAfter(seed, 160 + 214));
-  EXPECT_FALSE(shredRegion(100, 100, kW, kH, 0, 0).has_value());
+  EXPECT_FALSE(shredRegion(100, 100, kW, kH, Shreds::None, Shreds::None).has_value());
 }
 
 // --- Speckles -----------------------------------------------------------------
@@ -212,11 +217,12 @@ TEST(SpeckleRegionTest, OnceTheFrontReachesTheEdgeThereAreNoSpecks) {
   // No zone: specks 2 pixels, rows 1 apart, none drawn and no random numbers.
   const std::uint32_t seed = randomSeed();
   for (int mode : {1, 2})
-    EXPECT_TRUE(built(speckleRegion(kW, 0, kW, kH, mode, 0)) ==
+    EXPECT_TRUE(built(speckleRegion(kW, 0, kW, kH, Speckles(mode), Speckles::None)) ==
                 Region::fromRect({0, 0, kW, kH + 1}));
-  EXPECT_TRUE(built(speckleRegion(0, kH, kW, kH, 0, 1)) == Region::fromRect({0, 0, kW + 1, kH}));
+  EXPECT_TRUE(built(speckleRegion(0, kH, kW, kH, Speckles::None, Speckles::FromFar)) ==
+              Region::fromRect({0, 0, kW + 1, kH}));
   EXPECT_EQ(randomSeed(), seed);
-  EXPECT_FALSE(speckleRegion(0, 0, kW, kH, 0, 0).has_value());
+  EXPECT_FALSE(speckleRegion(0, 0, kW, kH, Speckles::None, Speckles::None).has_value());
 }
 
 // Speck slot k (1 nearest the front) of n holds a speck with probability 2/k
@@ -239,7 +245,7 @@ TEST(SpeckleRegionTest, HorizontalFrontWithSpecksAheadOfIt) {
     const int xd = 200;
     setRandomSeed(4242u + mode);
     RandomSequence replay{randomSeed()};
-    const Region region = built(speckleRegion(xd, 0, kW, kH, mode, 0));
+    const Region region = built(speckleRegion(xd, 0, kW, kH, Speckles(mode), Speckles::None));
     std::vector<Rect> expected;
     for (int r = 0; r < kH; ++r) {
       // Columns measured from the moving edge: the front covers [0, xd), slot
@@ -273,7 +279,7 @@ TEST(SpeckleRegionTest, VerticalFrontWithSpecksBelowOrAboveIt) {
     const int yd = 100;
     setRandomSeed(7u + mode);
     RandomSequence replay{randomSeed()};
-    const Region region = built(speckleRegion(0, yd, kW, kH, 0, mode));
+    const Region region = built(speckleRegion(0, yd, kW, kH, Speckles::None, Speckles(mode)));
     std::vector<Rect> expected;
     for (int c = 0; c < kW; ++c) {
       std::vector<Span1> cover{{0, yd}};

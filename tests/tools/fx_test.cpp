@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "full_disk.h"
 #include "media/media_fixtures.h"
 
 namespace reelcraft {
@@ -19,19 +21,23 @@ class Fx : public ::testing::Test {
   }
   QString from() const { return dir.filePath("from.png"); }
   QString to() const { return dir.filePath("to.png"); }
-  // Run as in a user's session, which has a runtime folder; without one Qt's
-  // platform plugin warns about it.
-  test::ProcessResult fx(const QStringList& args) {
+  // Run as root is run, without a runtime folder, about which Qt's platform
+  // plugin would warn; `addressSpace` limits the memory it may take.
+  static test::ProcessResult fx(const QStringList& args, rlim_t addressSpace = RLIM_INFINITY) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.remove("XDG_RUNTIME_DIR");
     p.setProcessEnvironment(env);
+    p.setChildProcessModifier([addressSpace] {
+      const rlimit limit{addressSpace, addressSpace};
+      setrlimit(RLIMIT_AS, &limit);
+    });
     p.start(REELCRAFT_FX, args);
     p.waitForFinished(-1);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
             p.readAllStandardError()};
   }
-  QTemporaryDir dir, runtime;
+  QTemporaryDir dir;
 };
 
 TEST_F(Fx, ListsEveryEffect) {
@@ -90,9 +96,70 @@ TEST_F(Fx, BadArgumentsGiveOneLineAndStatusTwo) {
   }
 }
 
+// Said in one line, each with the reason that holds.
+TEST_F(Fx, ArgumentsItCannotUseAreRefusedWithTheReason) {
+  QImage(1, 5000, QImage::Format_RGB32).save(dir.filePath("tall.png"));
+  const struct {
+    QStringList args;
+    const char* message;
+  } cases[] = {
+      {{"list", "x"}, "reelcraft-fx: list takes no arguments; usage: "},
+      {{"sheet", "50", dir.filePath("tall.png"), dir.filePath("tall.png"), dir.filePath("s.png")},
+       "reelcraft-fx: cannot make a sheet of 1 x 5000 images: in cells 240 pixels wide it would "
+       "be 2958 x 18000366 pixels, and the limit is 32767 x 32767\n"},
+      {{"frame", "5", "50", from(), to(), dir.filePath("no/such/dir/out.png")},
+       "reelcraft-fx: cannot write"},
+  };
+  for (const auto& c : cases) {
+    const auto r = fx(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(r.err.startsWith(c.message)) << r.err.toStdString();
+    EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+  }
+}
+
+// Images whose frames do not fit into memory: a message and status 1 wherever
+// the memory runs out (reading, or composing), never an abort.
+TEST_F(Fx, NotEnoughMemoryIsAMessage) {
+  QImage huge(8000, 8000, QImage::Format_Mono);
+  huge.fill(0);
+  ASSERT_TRUE(huge.save(dir.filePath("huge.png")));
+  const QString out = dir.filePath("out.png");
+  const auto r = fx({"frame", "5", "50", dir.filePath("huge.png"), dir.filePath("huge.png"), out},
+                    rlim_t(1) << 30);
+  EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+  EXPECT_TRUE(r.err.startsWith("reelcraft-fx: not enough memory to ")) << r.err.toStdString();
+  EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+  EXPECT_FALSE(QFile::exists(out));
+}
+
+// OUT is replaced only by a whole image: on a full disk it stays as it was.
+TEST_F(Fx, AFullDiskLeavesOutAsItWas) {
+  const test::FullDisk disk;
+  if (!disk.skipReason().empty()) GTEST_SKIP() << disk.skipReason();
+  const QString out = disk.filePath("out.png");
+  ASSERT_TRUE(QFile::copy(from(), out));
+  ASSERT_TRUE(disk.fill());
+  for (const char* command : {"frame", "sheet"}) {
+    const QStringList args = command == std::string("frame")
+                                 ? QStringList{"frame", "5", "50", from(), to(), out}
+                                 : QStringList{"sheet", "50", from(), to(), out};
+    const auto r = fx(args);
+    EXPECT_EQ(r.exitCode, 1) << command;
+    EXPECT_EQ(r.err, "reelcraft-fx: Cannot write " + out.toUtf8() + ": No space left on device.\n");
+    QFile written(out), original(from());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), original.readAll()) << command;
+  }
+}
+
+// The sheet needs Qt's platform plugin, which has things to say when run as
+// root; only our own messages are shown.
 TEST_F(Fx, SheetShowsEveryEffect) {
   const QString out = dir.filePath("sheet.png");
-  ASSERT_EQ(fx({"sheet", "50", from(), to(), out}).exitCode, 0);
+  const auto r = fx({"sheet", "50", from(), to(), out});
+  ASSERT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, QByteArray());
   const QImage sheet(out);
   EXPECT_GT(sheet.width(), 12 * 40);
   EXPECT_GT(sheet.height(), 15 * 30);
