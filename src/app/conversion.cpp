@@ -209,8 +209,7 @@ Conversion::Result Conversion::run(const SlideSource& source, const OutputOption
         fail(QStringLiteral("There is nothing to convert: the slides give no frames."));
       } else {
         result.outcome = Outcome::Stopped;
-        result.message =
-            QStringLiteral("Stopped before the first frame. ") + outputLeft(options.fileName);
+        result.message = outputLeft(options.fileName);
       }
     } else {
       renderer.finish();

@@ -64,7 +64,8 @@ class Conversion {
   };
   struct Result {
     Outcome outcome = Outcome::Failed;
-    QString message;  // why it was cancelled or failed
+    QString message;  // why it was cancelled or failed; after a stop with no
+                      // frame written, what became of the output file
     int framesWritten = 0;
   };
 

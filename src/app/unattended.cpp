@@ -120,11 +120,12 @@ int runUnattended(const CommandLine& commandLine, const Settings& settings, std:
           QStringLiteral("Wrote %1 frames to %2").arg(result.framesWritten).arg(options.fileName));
       return 0;
     case Conversion::Outcome::Stopped:
-      say(messages, result.framesWritten > 0
-                        ? QStringLiteral("Interrupted: %1 holds the %2 frames written so far")
-                              .arg(options.fileName)
-                              .arg(result.framesWritten)
-                        : QStringLiteral("Interrupted: %1").arg(result.message));
+      say(messages,
+          result.framesWritten > 0
+              ? QStringLiteral("Interrupted: %1 holds the %2 frames written so far")
+                    .arg(options.fileName)
+                    .arg(result.framesWritten)
+              : QStringLiteral("Interrupted before the first frame. %1").arg(result.message));
       return 1;
     case Conversion::Outcome::Cancelled:
     case Conversion::Outcome::Failed:

@@ -162,7 +162,8 @@ TEST_F(FolderScan, AMissingFolderGivesNothing) {
 }
 
 TEST(SlideRow, WritesValuesInTheRowFormatKeepingThePhoto) {
-  SlideRow row = newSlideRow("/p/a.jpg", {8.0f, 2.0f, false, 12}, [] { return 0; }, kGerman);
+  SlideRow row = newSlideRow(
+      "/p/a.jpg", {8.0f, 2.0f, false, 12}, [] { return 0; }, kGerman);
   writeSlide(row, {3.5f, 0.0f, 172}, kGerman);
   EXPECT_EQ(row.path, "/p/a.jpg");
   EXPECT_EQ(row.photoDuration, "3,50");

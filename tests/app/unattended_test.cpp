@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <csignal>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -212,6 +213,8 @@ TEST_F(Unattended, AFullDiskLeavesTheExistingVideoIntact) {
   ASSERT_TRUE(QDir().mkpath(disk));
   const auto mounted = test::run("/bin/mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", disk});
   if (mounted.exitCode != 0) GTEST_SKIP() << "cannot mount a tmpfs: " << mounted.err.toStdString();
+  const std::unique_ptr<const QString, void (*)(const QString*)> unmount(
+      &disk, [](const QString* d) { test::run("/bin/umount", {*d}); });
   addPhotos(2);
   // Uncompressed 160 x 120 frames: 57 KB each, 5.6 MB in all.
   writeSettings(
@@ -233,8 +236,6 @@ TEST_F(Unattended, AFullDiskLeavesTheExistingVideoIntact) {
   ASSERT_TRUE(old.open(QIODevice::ReadOnly));
   EXPECT_EQ(old.readAll(), QByteArray(100 * 1024, 'v'));
   EXPECT_EQ(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList{"video.avi"});
-  old.close();
-  test::run("/bin/umount", {disk});
 }
 
 TEST_F(Unattended, AnOddFrameSizeForA420CompressorIsRefused) {
@@ -281,8 +282,12 @@ TEST_F(Unattended, EachInterruptingSignalEndsTheRunWithAPlayableFile) {
         if (f.size() > 0) return true;
       return false;
     };
-    while (!temporaryWritten() && p.state() == QProcess::Running)
+    // Generous: the wait ends as soon as frames are written.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!temporaryWritten() && p.state() == QProcess::Running &&
+           std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(temporaryWritten()) << "no frames after two minutes";
     ASSERT_EQ(p.state(), QProcess::Running)
         << "ended before it was interrupted: " << p.readAllStandardError().toStdString();
     EXPECT_FALSE(QFile::exists(output())) << "the output appears only at the end";
@@ -397,7 +402,9 @@ TEST_F(Unattended, AnInterruptAtTheVeryStartEndsTheRunWithAMessage) {
                                    environment(), Start::InterruptPending);
   EXPECT_EQ(ended.signal, 0);
   EXPECT_EQ(ended.exitCode, 1);
-  EXPECT_TRUE(ended.err.contains("Interrupted")) << ended.err.toStdString();
+  EXPECT_TRUE(ended.err.contains(
+      ("Interrupted before the first frame. " + output() + " was left as it was.").toUtf8()))
+      << ended.err.toStdString();
   ASSERT_TRUE(old.open(QIODevice::ReadOnly));
   EXPECT_EQ(old.readAll(), "the old video");
 }
