@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config clang-format libgtest-dev libbenchmark-dev
-          qt6-base-dev qt6-image-formats-plugins libgl-dev fonts-dejavu-core
+          qt6-base-dev qt6-image-formats-plugins libqt6svg6 libgl-dev fonts-dejavu-core
           libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libraw-dev
           ffmpeg xvfb xauth xdotool imagemagick)
 missing=()

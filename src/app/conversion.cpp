@@ -3,11 +3,13 @@
 #include <QFileInfo>
 #include <QImage>
 #include <exception>
+#include <new>
 #include <optional>
 
+#include "app/conversion_check.h"
+#include "app/slide_pictures.h"
 #include "media/avi_writer.h"
 #include "media/bitmap_image.h"
-#include "media/image_reader.h"
 #include "media/media_error.h"
 #include "player/transition_player.h"
 
@@ -16,7 +18,9 @@ namespace reelcraft {
 QString prepareOutputName(QString name) {
   const qsizetype slash = name.lastIndexOf('/');
   const qsizetype dot = name.lastIndexOf('.');
-  if (dot <= slash) {
+  if (slash == name.size() - 1) {
+    // No file name at all: a folder, which the conversion refuses.
+  } else if (dot <= slash) {
     name += QLatin1String(".avi");
   } else if (name.mid(dot).toLower() != QLatin1String(".avi")) {
     name = name.left(dot) + QLatin1String(".avi");
@@ -34,14 +38,12 @@ QString doneMessage(const QString& fileName, QSize resolution) {
 
 namespace {
 
-constexpr QRgb kBlack = 0xFF000000u;
-
 // One conversion's working state: the writer, the rendering player and the
 // fitted photos.
 class Renderer {
  public:
-  Renderer(const OutputOptions& options, const std::atomic<bool>& aborted)
-      : options_(options), aborted_(aborted) {
+  Renderer(const OutputOptions& options, const Conversion& conversion)
+      : options_(options), conversion_(conversion) {
     // The transition always starts from the photo given as its background,
     // never from a frame an earlier transition left behind.
     player_.setManual(true);
@@ -73,7 +75,7 @@ class Renderer {
   // of a transition, is kept for that slide.
   const QImage& fittedPhoto(const QString& path) {
     if (path != nextPath_) {
-      next_ = readFittedPhoto(path, options_.resolution, kBlack);
+      next_ = fittedSlidePhoto(path, options_.resolution);
       nextPath_ = path;
     }
     return next_;
@@ -83,7 +85,7 @@ class Renderer {
   void writeStill(const QImage& frame, double count) {
     // count is compared with a float counter, which decides the number of
     // frames: the smallest whole number not below it.
-    for (float k = 0.0f; count > k && !aborted_; k += 1.0f) {
+    for (float k = 0.0f; count > k && !conversion_.aborting(); k += 1.0f) {
       if (k == 0.0f) {
         write(bitmapView(frame));
       } else {
@@ -103,7 +105,7 @@ class Renderer {
     player_.execute();
     if (seconds > 0.0f) {
       const float step = float(100.0 / options_.frameRate / double(seconds));
-      for (float p = step; p <= 100.0f && !aborted_; p += step) {
+      for (float p = step; p <= 100.0f && !conversion_.aborting(); p += step) {
         stepValue_ = p >= 100.0f ? 100 : int(double(p) + 0.5);
         if (stepValue_ != player_.progress()) {
           player_.setProgress(stepValue_);
@@ -133,7 +135,7 @@ class Renderer {
   }
 
   OutputOptions options_;
-  const std::atomic<bool>& aborted_;
+  const Conversion& conversion_;
   AviWriter writer_;
   TransitionPlayer player_;
   int stepValue_ = 0;
@@ -143,14 +145,27 @@ class Renderer {
   QImage next_;
 };
 
+// What became of the output file after a failure, for the message.
+QString outputLeft(const QString& fileName) {
+  return QFileInfo::exists(fileName) ? QStringLiteral("%1 was left as it was.").arg(fileName)
+                                     : QStringLiteral("No video file was written.");
+}
+
 }  // namespace
 
-Conversion::Result Conversion::run(const std::vector<SlideRow>& rows, const OutputOptions& options,
+Conversion::Result Conversion::run(const SlideSource& source, const OutputOptions& options,
                                    const Hooks& hooks, const QLocale& locale) {
   Result result;
+  std::vector<SlideRow> rows = source();
   if (rows.size() < 2) {
     result.outcome = Outcome::Cancelled;
     result.message = QString::fromLatin1(kTooFewSlides);
+    return result;
+  }
+  std::vector<SlideValues> slides;
+  for (const SlideRow& row : rows) slides.push_back(readSlide(row, locale));
+  if (std::optional<QString> problem = checkConversion(options, slides)) {
+    result.message = *problem;
     return result;
   }
   if (QFileInfo::exists(options.fileName) && hooks.confirmReplace &&
@@ -161,19 +176,21 @@ Conversion::Result Conversion::run(const std::vector<SlideRow>& rows, const Outp
 
   converting_ = true;
   aborted_ = false;
-  Renderer renderer(options, aborted_);
+  // The temporary file goes with the renderer unless finish() renamed it
+  // over the output.
+  Renderer renderer(options, *this);
+  const auto fail = [&](const QString& why) {
+    result.outcome = Outcome::Failed;
+    result.message = why + QLatin1Char(' ') + outputLeft(options.fileName);
+  };
   try {
     renderer.open();
-    const QImage plain = [&] {
-      QImage image(options.resolution, QImage::Format_RGB32);
-      image.fill(kBlack);
-      return image;
-    }();
-    for (std::size_t i = 0; i < rows.size() && converting_; ++i) {
+    const QImage plain = plainFrame(options.resolution);
+    for (std::size_t i = 0; i < rows.size() && converting_ && !aborting(); ++i, rows = source()) {
       const SlideValues slide = readSlide(rows[i], locale);
       const QImage photo = renderer.fittedPhoto(rows[i].path);
-      renderer.writeStill(photo, (double(slide.photoTime) - double(slide.transitionTime)) *
-                                     options.frameRate);
+      renderer.writeStill(
+          photo, (double(slide.photoTime) - double(slide.transitionTime)) * options.frameRate);
       if (slide.effect != 0) {
         const bool last = i + 1 == rows.size();
         const QImage next = last ? plain : renderer.fittedPhoto(rows[i + 1].path);
@@ -183,22 +200,32 @@ Conversion::Result Conversion::run(const std::vector<SlideRow>& rows, const Outp
       }
       if (hooks.progress)
         hooks.progress(std::min(100, int(double(i + 1) * 100.0 / double(rows.size() - 1))));
-      if (hooks.processEvents && !aborted_) hooks.processEvents();
+      if (hooks.processEvents && !aborting()) hooks.processEvents();
     }
     renderer.stopPlayer();
-    renderer.finish();
-    result.outcome = converting_ ? Outcome::Done : Outcome::Stopped;
-  } catch (const MediaError& e) {
-    result.outcome = Outcome::Failed;
-    result.message = e.message();
-    // Whatever was written stays a playable file.
-    try {
-      renderer.stopPlayer();
+    const bool complete = converting_ && !aborting();
+    if (renderer.framesWritten() == 0) {
+      if (complete) {
+        fail(QStringLiteral("There is nothing to convert: the slides give no frames."));
+      } else {
+        result.outcome = Outcome::Stopped;
+        result.message =
+            QStringLiteral("Stopped before the first frame. ") + outputLeft(options.fileName);
+      }
+    } else {
       renderer.finish();
-    } catch (const MediaError&) {
+      result.outcome = complete ? Outcome::Done : Outcome::Stopped;
     }
+  } catch (const MediaError& e) {
+    fail(e.message());
+  } catch (const std::bad_alloc&) {
+    fail(QStringLiteral("Cannot convert: not enough memory for frames of %1 x %2.")
+             .arg(options.resolution.width())
+             .arg(options.resolution.height()));
+  } catch (const std::exception& e) {
+    fail(QStringLiteral("Cannot convert: %1.").arg(QString::fromLocal8Bit(e.what())));
   }
-  result.framesWritten = renderer.framesWritten();
+  result.framesWritten = result.outcome == Outcome::Failed ? 0 : renderer.framesWritten();
   converting_ = false;
   return result;
 }

@@ -12,7 +12,9 @@
 namespace reelcraft {
 
 // The output name a conversion writes: the extension forced to ".avi" (a
-// name without one gets it appended) and every double quote removed.
+// name without one gets it appended) and every double quote removed. A name
+// ending in "/" names a folder and gets no extension (the conversion
+// refuses it).
 QString prepareOutputName(QString name);
 
 // "Done." with the output file and the resolution, as shown at the end of a
@@ -33,6 +35,15 @@ struct OutputOptions {
 // slide, to a plain black frame), composed by a transition player in manual
 // mode. Runs on the calling thread; the window that drives it sees its
 // progress and keeps its events going through the hooks.
+//
+// The options and slides are checked first (checkConversion(), in
+// conversion_check.h), before anything is created. The output file changes
+// only when the conversion ends with a playable video: the frames go to a
+// temporary file beside it, renamed over it at the end of a complete,
+// stopped or interrupted conversion that wrote at least one frame. After a
+// failure the temporary is removed, an existing output file stays as it was,
+// and the message says so. Concurrent conversions to one file each write
+// their own temporary; the last to finish wins.
 class Conversion {
  public:
   struct Hooks {
@@ -45,10 +56,11 @@ class Conversion {
   };
 
   enum class Outcome {
-    Done,          // every slide converted
-    Stopped,       // stop() or abortNow() ended it early; the file holds what was done
-    Cancelled,     // too few slides, or the user kept the existing file
-    Failed,        // see message; the file written so far is closed properly
+    Done,       // every slide converted
+    Stopped,    // stop(), abortNow() or the interrupt flag ended it early; the file
+                // holds what was done (and is left as it was when nothing was)
+    Cancelled,  // too few slides, or the user kept the existing file
+    Failed,     // see message; the output file is left as it was
   };
   struct Result {
     Outcome outcome = Outcome::Failed;
@@ -56,10 +68,21 @@ class Conversion {
     int framesWritten = 0;
   };
 
-  // `rows` is read live: the number of rows is looked at again before each
-  // slide, since the window may change the list while events are processed.
-  Result run(const std::vector<SlideRow>& rows, const OutputOptions& options, const Hooks& hooks,
+  // The slide rows as they stand now. run() asks again after each slide, so
+  // changes to the list take effect between slides.
+  using SlideSource = std::function<std::vector<SlideRow>()>;
+
+  Result run(const SlideSource& rows, const OutputOptions& options, const Hooks& hooks,
              const QLocale& locale = QLocale());
+  // A list that does not change while it is converted.
+  Result run(const std::vector<SlideRow>& rows, const OutputOptions& options, const Hooks& hooks,
+             const QLocale& locale = QLocale()) {
+    return run([&rows] { return rows; }, options, hooks, locale);
+  }
+
+  // `interrupt`, when given, is a flag that a signal handler may set at any
+  // time, before or during run(): it ends the conversion like abortNow().
+  explicit Conversion(const std::atomic<bool>* interrupt = nullptr) : interrupt_(interrupt) {}
 
   bool converting() const { return converting_; }
   // Ends the conversion after the slide being rendered.
@@ -69,10 +92,13 @@ class Conversion {
     converting_ = false;
     aborted_ = true;
   }
+  // abortNow() was called or the interrupt flag is set.
+  bool aborting() const { return aborted_ || (interrupt_ && *interrupt_); }
 
  private:
   std::atomic<bool> converting_{false};
   std::atomic<bool> aborted_{false};
+  const std::atomic<bool>* interrupt_ = nullptr;
 };
 
 }  // namespace reelcraft

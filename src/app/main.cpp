@@ -1,12 +1,14 @@
 // reelcraft: photos in, AVI out.
-#include <QGuiApplication>
+#include <QApplication>
 #include <cstdio>
 #include <memory>
 
 #include "app/command_line.h"
+#include "app/interrupts.h"
 #include "app/messages.h"
 #include "app/settings.h"
 #include "app/unattended.h"
+#include "ui/main_window.h"
 
 namespace {
 
@@ -25,6 +27,8 @@ bool hasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything else, so that no signal finds the program unguarded.
+  reelcraft::installInterruptHandlers();
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   const reelcraft::CommandLine commandLine = reelcraft::parseCommandLine(args);
@@ -46,21 +50,17 @@ int main(int argc, char** argv) {
       qputenv("QT_QPA_PLATFORM", "offscreen");
     app = std::make_unique<QGuiApplication>(argc, argv);
   } else {
-    app = std::make_unique<QCoreApplication>(argc, argv);
+    app = std::make_unique<QApplication>(argc, argv);
   }
   QCoreApplication::setApplicationName(QStringLiteral("Reelcraft"));
   const reelcraft::SettingsStore store;
-  const reelcraft::Settings settings = store.load();
-  if (commandLine.commandLineMode) return reelcraft::runUnattended(commandLine, settings, stderr);
+  if (commandLine.commandLineMode)
+    return reelcraft::runUnattended(commandLine, store.load(), stderr);
+  reelcraft::restoreDefaultInterrupts();
 
-  // Normal mode: the settings are written back once, at exit.
-  std::fputs("reelcraft: the main window is not part of this build yet; convert a folder with\n",
-             stderr);
-  std::fputs(kUsage, stderr);
-  try {
-    store.save(settings);
-  } catch (const reelcraft::SettingsError& e) {
-    std::fprintf(stderr, "reelcraft: %s\n", e.what());
-  }
-  return 2;
+  // Normal mode: the window reads the settings now and writes them back when
+  // it closes.
+  reelcraft::ui::MainWindow window(store);
+  window.show();
+  return app->exec();
 }

@@ -8,12 +8,15 @@
 #include <QStringList>
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <variant>
 #include <vector>
 
+#include "app/conversion_check.h"
 #include "app/messages.h"
+#include "effects/effects.h"
 #include "media/media_error.h"
 #include "media/safe_file.h"
 
@@ -526,6 +529,45 @@ bool deleteFloatsStoredAsDwords(Document& document) {
   return deleted;
 }
 
+// The bounds a number must keep to (those of a conversion, and the effect
+// numbers); nullopt for the members that have none.
+struct Bounds {
+  double min, max;
+};
+std::optional<Bounds> boundsOf(const Member& member) {
+  if (member == Member(&Settings::timePhoto) || member == Member(&Settings::timeTrans))
+    return Bounds{0, kMaxDuration};
+  if (member == Member(&Settings::resX) || member == Member(&Settings::resY))
+    return Bounds{1, kMaxFrameSide};
+  if (member == Member(&Settings::frameRate)) return Bounds{kMinFrameRate, kMaxFrameRate};
+  if (member == Member(&Settings::transEffect)) return Bounds{0, kEffectCount};
+  return std::nullopt;
+}
+
+// Why the member's value is out of its bounds, or empty.
+QString boundsProblem(const Settings& settings, const Field& field) {
+  const std::optional<Bounds> bounds = boundsOf(field.member);
+  if (!bounds) return {};
+  const double value =
+      std::visit(Overloaded{[&](float Settings::*member) { return double(settings.*member); },
+                            [&](int Settings::*member) { return double(settings.*member); },
+                            [](auto) { return 0.0; }},
+                 field.member);
+  if (value >= bounds->min && value <= bounds->max) return {};  // NaN is not
+  return QStringLiteral("is %1, not within %2 to %3")
+      .arg(QString::number(value, 'g', 10), QString::number(bounds->min, 'g', 10),
+           QString::number(bounds->max, 'g', 10));
+}
+
+QString defaultText(const Field& field) {
+  const Settings defaults;
+  return std::visit(
+      Overloaded{[&](float Settings::*member) { return QString::number(defaults.*member); },
+                 [&](int Settings::*member) { return QString::number(defaults.*member); },
+                 [](auto) { return QString(); }},
+      field.member);
+}
+
 // Later lines override earlier ones, as when a registry export is imported.
 Settings readSettings(const Document& document, const Warner& warn) {
   Settings settings;
@@ -535,11 +577,17 @@ Settings readSettings(const Document& document, const Warner& warn) {
       for (const Field& field : kFields) {
         if (!names(entry, field.key)) continue;
         const std::optional<Value> value = decode(entry.value->data);
-        if (!value || !readInto(settings, field, *value)) {
-          warn(entry.lineNumber, QStringLiteral("\"%1\" cannot be read; its default is used")
-                                     .arg(QLatin1String(field.key)));
-          std::visit([&](auto member) { settings.*member = Settings().*member; }, field.member);
+        QString problem = QStringLiteral("cannot be read");
+        if (value && readInto(settings, field, *value)) {
+          problem = boundsProblem(settings, field);
+          if (problem.isEmpty()) continue;
         }
+        const QString fallback = defaultText(field);
+        warn(entry.lineNumber,
+             QStringLiteral("\"%1\" %2; its default%3 is used")
+                 .arg(QLatin1String(field.key), problem,
+                      fallback.isEmpty() ? QString() : QLatin1Char(' ') + fallback));
+        std::visit([&](auto member) { settings.*member = Settings().*member; }, field.member);
       }
     }
   }

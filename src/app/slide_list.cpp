@@ -1,8 +1,11 @@
 #include "app/slide_list.h"
 
+#include <dirent.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <cerrno>
 #include <cmath>
 
 #include "effects/effects.h"
@@ -76,23 +79,68 @@ bool matchesMask(QStringView name, QStringView mask) {
   return m == mask.size();
 }
 
-void scanInto(const QString& folder, const std::function<bool(const QString&)>& isImage,
-              QSet<QString>& visited, QStringList& found) {
-  const QString canonical = QFileInfo(folder).canonicalFilePath();
-  if (canonical.isEmpty() || visited.contains(canonical)) return;
-  visited.insert(canonical);
-  const QDir dir(folder);
-  const QFileInfoList entries =
-      dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDir::Name | QDir::IgnoreCase);
-  for (const QFileInfo& entry : entries) {
-    if (entry.isDir()) {
-      scanInto(entry.filePath(), isImage, visited, found);
-    } else if (entry.isFile() && matchesPhotoMask(entry.fileName()) && isImage(entry.filePath())) {
-      found << entry.filePath();
+// What Qt's listing of a folder leaves out: why the folder cannot be read,
+// and the entries whose names are not valid UTF-8 (which Qt passes over,
+// since they have no QString that names them).
+struct RawListing {
+  QString error;
+  QStringList undecodable;  // the names with their bad bytes replaced
+};
+
+RawListing rawListing(const QString& folder) {
+  RawListing listing;
+  DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+  if (!dir) {
+    listing.error = QStringLiteral("the folder cannot be read (%1)").arg(qt_error_string(errno));
+    return listing;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const QByteArray name(entry->d_name);
+    const QString decoded = QFile::decodeName(name);
+    if (QFile::encodeName(decoded) != name) listing.undecodable << decoded;
+  }
+  ::closedir(dir);
+  return listing;
+}
+
+struct Scan {
+  const PhotoTest& whyNotAPhoto;
+  const ScanSkip& skipped;
+  QSet<QString> visited;
+  QStringList found;
+
+  void skip(const QString& path, const QString& reason) const {
+    if (skipped) skipped(path, reason);
+  }
+
+  void folder(const QString& path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty() || visited.contains(canonical)) return;
+    visited.insert(canonical);
+    const RawListing raw = rawListing(path);
+    if (!raw.error.isEmpty()) {
+      skip(path, raw.error);
+      return;
+    }
+    for (const QString& name : raw.undecodable) {
+      skip(path + QLatin1Char('/') + name, QStringLiteral("its name is not valid UTF-8"));
+    }
+    const QFileInfoList entries = QDir(path).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& entry : entries) {
+      if (entry.isDir()) {
+        folder(entry.filePath());
+      } else if (entry.isFile() && matchesPhotoMask(entry.fileName())) {
+        if (const QString reason = whyNotAPhoto(entry.filePath()); !reason.isEmpty()) {
+          skip(entry.filePath(), reason);
+        } else {
+          found << entry.filePath();
+        }
+      }
     }
   }
-}
+};
 
 }  // namespace
 
@@ -102,11 +150,17 @@ bool matchesPhotoMask(const QString& name, const QString& masks) {
   return false;
 }
 
-QStringList scanFolder(const QString& folder, const std::function<bool(const QString&)>& isImage) {
-  QStringList found;
-  QSet<QString> visited;
-  if (QFileInfo(folder).isDir()) scanInto(folder, isImage, visited, found);
-  return found;
+QStringList scanFolder(const QString& folder, const PhotoTest& whyNotAPhoto,
+                       const ScanSkip& skipped) {
+  Scan scan{whyNotAPhoto, skipped, {}, {}};
+  if (QFileInfo(folder).isDir()) scan.folder(folder);
+  return scan.found;
+}
+
+void writeSlide(SlideRow& row, const SlideValues& values, const QLocale& locale) {
+  row.photoDuration = formatDuration(values.photoTime, 2, locale);
+  row.transition = transitionList().value(values.effect, row.transition);
+  row.transitionDuration = formatDuration(values.transitionTime, 1, locale);
 }
 
 }  // namespace reelcraft

@@ -65,11 +65,27 @@ inline const char kPhotoMasks[] =
 // match.
 bool matchesPhotoMask(const QString& name, const QString& masks = QString::fromLatin1(kPhotoMasks));
 
+// Why a file whose name matches the photo masks is not a photo, or an empty
+// string when it is one.
+using PhotoTest = std::function<QString(const QString& path)>;
+// Told of every file or folder the scan passes over that could have held a
+// photo: a file that matches the masks and fails the test, a folder that
+// cannot be read (`folder` itself included), an entry whose name cannot be
+// opened (not valid UTF-8).
+using ScanSkip = std::function<void(const QString& path, const QString& reason)>;
+
 // Every photo in `folder` and its subfolders, depth first: each folder's
 // entries by name ignoring case, hidden ones included, a subfolder scanned
 // where it stands. Links to folders are followed, but no folder is visited
 // twice. A file is taken when its name matches the photo masks and
-// `isImage` recognises its content.
-QStringList scanFolder(const QString& folder, const std::function<bool(const QString&)>& isImage);
+// `whyNotAPhoto` finds nothing against its content.
+QStringList scanFolder(const QString& folder, const PhotoTest& whyNotAPhoto,
+                       const ScanSkip& skipped = {});
+
+// Writes `values` into `row` in the form readSlide() reads: the photo
+// duration with 2 decimals, the transition text of the effect (an effect
+// number outside transitionList() leaves the transition as it was) and the
+// transition duration with 1 decimal.
+void writeSlide(SlideRow& row, const SlideValues& values, const QLocale& locale = QLocale());
 
 }  // namespace reelcraft

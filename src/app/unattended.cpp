@@ -1,12 +1,14 @@
 #include "app/unattended.h"
 
-#include <QFileInfo>
-#include <csignal>
-#include <ctime>
-#include <random>
 #include <unistd.h>
 
+#include <QFileInfo>
+#include <ctime>
+#include <random>
+
 #include "app/conversion.h"
+#include "app/conversion_check.h"
+#include "app/interrupts.h"
 #include "app/slide_list.h"
 #include "media/image_reader.h"
 
@@ -14,38 +16,39 @@ namespace reelcraft {
 
 namespace {
 
-Conversion* g_running = nullptr;
-
-extern "C" void interrupt(int) {
-  if (g_running) g_running->abortNow();
-}
-
-// Installs the interrupt handlers for as long as it lives.
-class InterruptGuard {
- public:
-  explicit InterruptGuard(Conversion& conversion) {
-    g_running = &conversion;
-    previousInt_ = std::signal(SIGINT, interrupt);
-    previousTerm_ = std::signal(SIGTERM, interrupt);
-  }
-  ~InterruptGuard() {
-    std::signal(SIGINT, previousInt_);
-    std::signal(SIGTERM, previousTerm_);
-    g_running = nullptr;
-  }
-  InterruptGuard(const InterruptGuard&) = delete;
-  InterruptGuard& operator=(const InterruptGuard&) = delete;
-
- private:
-  void (*previousInt_)(int);
-  void (*previousTerm_)(int);
-};
-
 void say(std::FILE* messages, const QString& text) {
   std::fprintf(messages, "%s\n", text.toLocal8Bit().constData());
 }
 
-std::vector<SlideRow> slidesFromFolder(const QString& folder, const Settings& settings) {
+// The same file, whether it exists yet or not.
+bool sameFile(const QString& a, const QString& b) {
+  const QFileInfo fa(a), fb(b);
+  if (fa.absoluteFilePath() == fb.absoluteFilePath()) return true;
+  return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+// The photos of the folder as new slides. Every file passed over that could
+// have been a photo is named on `messages` with the reason; the output file
+// is never one of the photos. `why` says why there are fewer than two.
+std::vector<SlideRow> slidesFromFolder(const QString& folder, const QString& output,
+                                       const Settings& settings, std::FILE* messages,
+                                       QString* why) {
+  int skipped = 0;
+  QString folderProblem;
+  const PhotoTest whyNotAPhoto = [&](const QString& path) {
+    return sameFile(path, output) ? QStringLiteral("it is the output file")
+                                  : imageContentProblem(path);
+  };
+  const ScanSkip skip = [&](const QString& path, const QString& reason) {
+    if (path == folder) {
+      folderProblem = reason;
+      return;
+    }
+    ++skipped;
+    say(messages, QStringLiteral("skipped %1: %2").arg(path, reason));
+  };
+  const QStringList photos = scanFolder(folder, whyNotAPhoto, skip);
+
   // New slides draw random transitions from a generator seeded once from
   // the clock.
   std::mt19937 generator(static_cast<unsigned>(std::time(nullptr)));
@@ -53,40 +56,53 @@ std::vector<SlideRow> slidesFromFolder(const QString& folder, const Settings& se
   const NewSlideDefaults defaults{settings.timePhoto, settings.timeTrans, settings.randomTrans,
                                   settings.transEffect};
   std::vector<SlideRow> rows;
-  for (const QString& path : scanFolder(folder, isReadableImage))
-    rows.push_back(newSlideRow(path, defaults, draw));
+  for (const QString& path : photos) rows.push_back(newSlideRow(path, defaults, draw));
+
+  const QString skippedNote =
+      skipped > 0 ? QStringLiteral(" (%1 skipped, see above)").arg(skipped) : QString();
+  if (!folderProblem.isEmpty()) {
+    *why = QStringLiteral("%1: %2").arg(folder, folderProblem);
+  } else if (rows.empty()) {
+    *why = QStringLiteral("no photos were found in %1%2").arg(folder, skippedNote);
+  } else if (rows.size() == 1) {
+    *why = QStringLiteral("%1 holds only one photo%2").arg(folder, skippedNote);
+  }
   return rows;
 }
 
 }  // namespace
 
 int runUnattended(const CommandLine& commandLine, const Settings& settings, std::FILE* messages) {
+  const auto tooFew = [&](const QString& why) {
+    say(messages, QStringLiteral("%1: %2").arg(QLatin1String(kTooFewSlides), why));
+    return 1;
+  };
   if (commandLine.outputFile.isEmpty()) {
     say(messages, QStringLiteral("No output file given: use /outputfile=FILE"));
     return 1;
   }
-  if (!commandLine.inputFolder.isEmpty() && !QFileInfo(commandLine.inputFolder).isDir()) {
-    say(messages, QStringLiteral("Cannot read the folder %1: it does not exist")
-                      .arg(commandLine.inputFolder));
+  const QString& folder = commandLine.inputFolder;
+  if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+    say(messages, QFileInfo::exists(folder)
+                      ? QStringLiteral("%1 is not a folder").arg(folder)
+                      : QStringLiteral("Cannot read the folder %1: it does not exist").arg(folder));
     return 1;
   }
-  if (settings.frameRate < 1 || settings.resX < 1 || settings.resY < 1) {
-    say(messages, QStringLiteral("The stored output settings are not usable: %1 x %2 at %3 "
-                                 "frames per second")
-                      .arg(settings.resX)
-                      .arg(settings.resY)
-                      .arg(settings.frameRate));
-    return 1;
-  }
-
-  const std::vector<SlideRow> rows = commandLine.inputFolder.isEmpty()
-                                         ? std::vector<SlideRow>{}
-                                         : slidesFromFolder(commandLine.inputFolder, settings);
   const OutputOptions options{prepareOutputName(commandLine.outputFile), settings.aviCodec,
                               settings.frameRate, QSize(settings.resX, settings.resY)};
+  // Settings the writer could not finish are refused before the scan.
+  if (const std::optional<QString> problem = checkOutputOptions(options)) {
+    say(messages, *problem);
+    return 1;
+  }
+  if (folder.isEmpty()) return tooFew(QStringLiteral("no folder was given with /inputfolder=DIR"));
 
-  Conversion conversion;
-  InterruptGuard guard(conversion);
+  QString why;
+  const std::vector<SlideRow> rows =
+      slidesFromFolder(folder, options.fileName, settings, messages, &why);
+  if (rows.size() < 2) return tooFew(why);
+
+  Conversion conversion(&interruptFlag());
   Conversion::Hooks hooks;
   const bool terminal = isatty(fileno(messages));
   if (terminal) {
@@ -100,12 +116,15 @@ int runUnattended(const CommandLine& commandLine, const Settings& settings, std:
 
   switch (result.outcome) {
     case Conversion::Outcome::Done:
-      say(messages, QStringLiteral("Wrote %1 frames to %2").arg(result.framesWritten).arg(options.fileName));
+      say(messages,
+          QStringLiteral("Wrote %1 frames to %2").arg(result.framesWritten).arg(options.fileName));
       return 0;
     case Conversion::Outcome::Stopped:
-      say(messages, QStringLiteral("Interrupted: %1 holds the %2 frames written so far")
-                        .arg(options.fileName)
-                        .arg(result.framesWritten));
+      say(messages, result.framesWritten > 0
+                        ? QStringLiteral("Interrupted: %1 holds the %2 frames written so far")
+                              .arg(options.fileName)
+                              .arg(result.framesWritten)
+                        : QStringLiteral("Interrupted: %1").arg(result.message));
       return 1;
     case Conversion::Outcome::Cancelled:
     case Conversion::Outcome::Failed:

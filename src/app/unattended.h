@@ -10,10 +10,13 @@ namespace reelcraft {
 // The unattended run: fills the slide list from the input folder, converts
 // it to the output file with the stored settings and returns the exit
 // status: 0 after a complete conversion, 1 after any failure or when there
-// was nothing to convert. Every message goes to `messages`; progress too
-// when it is a terminal. SIGINT and SIGTERM end the conversion at the next
-// frame, with the file closed properly. No question is asked: an existing
-// file is replaced. The stored settings are neither checked nor changed.
+// was nothing to convert. Every message goes to `messages`, among them each
+// file of the folder that is passed over and why; progress too when it is a
+// terminal. The output file is never taken as a photo, and it changes only
+// when a playable video is written (see Conversion). A signal noted by the
+// interrupt flag (interrupts.h) ends the conversion before its next frame,
+// keeping what was written. No question is asked: an existing file is
+// replaced. The stored settings are not changed.
 int runUnattended(const CommandLine& commandLine, const Settings& settings, std::FILE* messages);
 
 }  // namespace reelcraft

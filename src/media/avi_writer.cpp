@@ -1,9 +1,15 @@
 #include "media/avi_writer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "media/compressors_p.h"
@@ -44,6 +50,40 @@ QString chromaRequirement(const Compressor& compressor, QSize size) {
       .arg(size.height());
 }
 
+// A new, empty file beside `path` under a name no one else uses
+// (".NAME.XXXXXX.part"), created with the permissions a new file gets;
+// empty with errno set when it cannot be created.
+QString createTemporaryBeside(const QString& path) {
+  const QFileInfo info(path);
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    QString suffix;
+    for (int i = 0; i < 6; ++i)
+      suffix +=
+          QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
+    const QString name = info.path() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
+                         suffix + QStringLiteral(".part");
+    const int fd =
+        ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return name;
+    }
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
+// Writes the file's data through to the disk, so that the rename that
+// follows never puts an empty file in the place of a good one after a crash.
+int syncToDisk(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int synced = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return synced;
+}
+
 // The two row kernels of toYuv420: luma of one row, chroma of two. They read
 // whole pixels and take the channels apart with shifts and masks, which
 // vectorises better than reading interleaved bytes.
@@ -65,7 +105,8 @@ QString chromaRequirement(const Compressor& compressor, QSize size) {
     // (at most 1020, so they never carry into each other), green alone.
     const std::uint32_t rb = (p0 & 0xFF00FF) + (p1 & 0xFF00FF) + (p2 & 0xFF00FF) + (p3 & 0xFF00FF);
     const int b = int(rb & 0xFFFF), r = int(rb >> 16);
-    const int g = int(((p0 >> 8) & 0xFF) + ((p1 >> 8) & 0xFF) + ((p2 >> 8) & 0xFF) + ((p3 >> 8) & 0xFF));
+    const int g =
+        int(((p0 >> 8) & 0xFF) + ((p1 >> 8) & 0xFF) + ((p2 >> 8) & 0xFF) + ((p3 >> 8) & 0xFF));
     // The sums are four pixels: divide by 4 * 256.
     u[x] = std::uint8_t(((-38 * r - 74 * g + 112 * b + 512) >> 10) + 128);
     v[x] = std::uint8_t(((112 * r - 94 * g - 18 * b + 512) >> 10) + 128);
@@ -85,7 +126,8 @@ void toYuv420(ConstBitmapView bitmap, AVFrame* frame) {
     lumaRow(bitmap.row(y), frame->data[0] + std::ptrdiff_t(y) * frame->linesize[0], bitmap.width);
   }
   for (int y = 0; y + 1 < bitmap.height; y += 2) {
-    chromaRow(bitmap.row(y), bitmap.row(y + 1), frame->data[1] + std::ptrdiff_t(y / 2) * frame->linesize[1],
+    chromaRow(bitmap.row(y), bitmap.row(y + 1),
+              frame->data[1] + std::ptrdiff_t(y / 2) * frame->linesize[1],
               frame->data[2] + std::ptrdiff_t(y / 2) * frame->linesize[2], bitmap.width / 2);
   }
 }
@@ -93,7 +135,8 @@ void toYuv420(ConstBitmapView bitmap, AVFrame* frame) {
 }  // namespace
 
 struct AviWriter::Output {
-  QString path;
+  QString path;       // what finish() replaces
+  QString temporary;  // where the frames go until then
   QSize size;
   AVRational timeBase;
   ffmpeg::IoPtr io;  // closed after the muxer is freed
@@ -102,7 +145,7 @@ struct AviWriter::Output {
   ffmpeg::CodecContextPtr encoder;  // none for uncompressed frames
   ffmpeg::FramePtr frame;           // the encoder's input, reused for every frame
   ffmpeg::PacketPtr packet;
-  ffmpeg::PacketPtr lastDib;  // the last uncompressed frame, for repeatFrame()
+  ffmpeg::PacketPtr lastDib;    // the last uncompressed frame, for repeatFrame()
   ffmpeg::ScalerPtr converter;  // 32-bit pixels to the compressor's pixel format
   std::int64_t nextPts = 0;
   bool created = false;
@@ -115,37 +158,46 @@ struct AviWriter::Output {
         timeBase{1, frameRate},
         packet(av_packet_alloc()),
         lastDib(av_packet_alloc()) {
-    if (!packet || !lastDib) throw std::bad_alloc();
+    if (!packet || !lastDib) outOfMemory();
     AVFormatContext* context = nullptr;
-    if (avformat_alloc_output_context2(&context, nullptr, "avi", nullptr) < 0) {
-      throw std::bad_alloc();
+    if (const int made = avformat_alloc_output_context2(&context, nullptr, "avi", nullptr);
+        made < 0) {
+      throw MediaError(kCreate, path, ffmpeg::errorText(made));
     }
     muxer.reset(context);
     stream = avformat_new_stream(context, nullptr);
-    if (!stream || !packet) throw std::bad_alloc();
+    if (!stream) outOfMemory();
     stream->time_base = timeBase;
   }
 
-  // Frees everything; a file that was created and not finished is removed,
-  // so that no half-written video is left looking like a whole one.
+  // Frees everything; the temporary file of a video that was not finished is
+  // removed, and the path keeps what it had.
   ~Output() {
     muxer.reset();
     io.reset();
-    if (created && !finished && QFileInfo(path).isFile()) QFile::remove(path);
+    if (created && !finished) QFile::remove(temporary);
+  }
+
+  [[noreturn]] void outOfMemory() const {
+    throw MediaError(kCreate, path,
+                     QStringLiteral("not enough memory for frames of %1 x %2")
+                         .arg(size.width())
+                         .arg(size.height()));
   }
 
   // An FFmpeg error code when the encoder refuses the settings.
   int openEncoder(const Compressor& compressor) {
     const AVCodec* codec = avcodec_find_encoder_by_name(compressor.encoder);
     encoder.reset(avcodec_alloc_context3(codec));
-    if (!encoder) throw std::bad_alloc();
+    if (!encoder) outOfMemory();
     encoder->width = size.width();
     encoder->height = size.height();
     encoder->time_base = timeBase;
     encoder->framerate = av_inv_q(timeBase);
     encoder->pix_fmt = compressor.pixelFormat;
     encoder->sample_aspect_ratio = {1, 1};
-    encoder->gop_size = std::clamp(timeBase.den * kKeyFrameSeconds, 1, kMaxKeyFrameInterval);
+    encoder->gop_size = int(std::clamp<std::int64_t>(std::int64_t(timeBase.den) * kKeyFrameSeconds,
+                                                     1, kMaxKeyFrameInterval));
     encoder->max_b_frames = 0;  // an AVI has no presentation times: frames stay in order
     encoder->codec_tag = compressor.tag;
     if (!(av_pix_fmt_desc_get(compressor.pixelFormat)->flags & AV_PIX_FMT_FLAG_RGB)) {
@@ -157,16 +209,17 @@ struct AviWriter::Output {
     }
     if (muxer->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (const int opened = avcodec_open2(encoder.get(), codec, nullptr); opened < 0) return opened;
-    if (avcodec_parameters_from_context(stream->codecpar, encoder.get()) < 0) {
-      throw std::bad_alloc();
+    if (const int copied = avcodec_parameters_from_context(stream->codecpar, encoder.get());
+        copied < 0) {
+      return copied;
     }
     stream->codecpar->codec_tag = compressor.tag;
     frame.reset(av_frame_alloc());
-    if (!frame) throw std::bad_alloc();
+    if (!frame) outOfMemory();
     frame->format = encoder->pix_fmt;
     frame->width = encoder->width;
     frame->height = encoder->height;
-    if (av_frame_get_buffer(frame.get(), 0) < 0) throw std::bad_alloc();
+    if (av_frame_get_buffer(frame.get(), 0) < 0) outOfMemory();
     return 0;
   }
 
@@ -191,15 +244,19 @@ struct AviWriter::Output {
     return converter != nullptr;
   }
 
-  // Creates the file and writes the header; an FFmpeg error code on failure.
+  // Creates the temporary file and writes the header; an FFmpeg error code
+  // on failure.
   int createFile(const Compressor& compressor) {
+    temporary = createTemporaryBeside(path);
+    if (temporary.isEmpty()) return AVERROR(errno);
+    created = true;
     AVIOContext* context = nullptr;
-    if (const int opened = avio_open(&context, ffmpeg::fileUrl(path).constData(), AVIO_FLAG_WRITE);
+    if (const int opened =
+            avio_open(&context, ffmpeg::fileUrl(temporary).constData(), AVIO_FLAG_WRITE);
         opened < 0) {
       return opened;
     }
     io.reset(context);
-    created = true;
     muxer->pb = context;
     AVDictionary* options = nullptr;
     if (!compressor.encoder) av_dict_set(&options, "flipped_raw_rgb", "1", 0);
@@ -286,29 +343,34 @@ int AviWriter::framesWritten() const {
   return output_ ? int(output_->nextPts) : 0;
 }
 
+QString AviWriter::refusal(QSize frameSize, int frameRate, const QString& compressorCode) {
+  const Compressor* compressor = findCompressor(compressorCode);
+  if (!compressor)
+    return QStringLiteral("the video compressor \"%1\" is unknown").arg(compressorCode);
+  if (!isAvailable(*compressor)) {
+    return QStringLiteral("the video compressor \"%1\" is not installed").arg(compressorCode);
+  }
+  if (frameRate < 1) return QStringLiteral("the frame rate %1 is not positive").arg(frameRate);
+  if (frameSize.isEmpty()) {
+    return QStringLiteral("the frame size %1 x %2 is empty")
+        .arg(frameSize.width())
+        .arg(frameSize.height());
+  }
+  return chromaRequirement(*compressor, frameSize);
+}
+
 void AviWriter::open(const QString& path, QSize frameSize, int frameRate,
                      const QString& compressorCode) {
   assert(!output_);
   ffmpeg::silenceLog();
   const auto fail = [&](const QString& reason) { throw MediaError(kCreate, path, reason); };
 
-  // Everything that can be checked is checked before the file exists.
+  // Everything that can be checked is checked before any file exists.
+  if (const QString refused = refusal(frameSize, frameRate, compressorCode); !refused.isEmpty()) {
+    fail(refused);
+  }
+  if (QFileInfo(path).isDir()) fail(QStringLiteral("it is a folder"));
   const Compressor* compressor = findCompressor(compressorCode);
-  if (!compressor) {
-    fail(QStringLiteral("the video compressor \"%1\" is unknown").arg(compressorCode));
-  }
-  if (!isAvailable(*compressor)) {
-    fail(QStringLiteral("the video compressor \"%1\" is not installed").arg(compressorCode));
-  }
-  if (frameRate < 1) fail(QStringLiteral("the frame rate %1 is not positive").arg(frameRate));
-  if (frameSize.isEmpty()) {
-    fail(QStringLiteral("the frame size %1 x %2 is empty")
-             .arg(frameSize.width())
-             .arg(frameSize.height()));
-  }
-  if (const QString refusal = chromaRequirement(*compressor, frameSize); !refusal.isEmpty()) {
-    fail(refusal);
-  }
 
   auto output = std::make_unique<Output>(path, frameSize, frameRate);
   if (compressor->encoder) {
@@ -371,6 +433,13 @@ void AviWriter::finish() {
     result = avio_closep(&io);
   }
   if (result < 0) abandon(kFinish, result);
+  if (const int synced = syncToDisk(output.temporary); synced != 0) {
+    abandon(kFinish, AVERROR(synced));
+  }
+  if (std::rename(QFile::encodeName(output.temporary).constData(),
+                  QFile::encodeName(output.path).constData()) != 0) {
+    abandon(kFinish, AVERROR(errno));
+  }
   output.finished = true;
   output_.reset();
 }

@@ -15,11 +15,15 @@ namespace reelcraft {
 // other format (the bottom-up 24-bit rows of uncompressed frames included) by
 // a libswscale context made at open().
 //
-// Failures throw MediaError. The file is either finished - complete and
-// playable - or not there at all: a failed open(), writeFrame() or finish()
-// removes what was written, and so does a writer destroyed without finish().
-// To keep the frames written so far when the conversion has to stop (a photo
-// that cannot be read, the user's Stop), call finish().
+// Failures throw MediaError. The file at the path given to open() changes
+// only when finish() succeeds: the frames go to a temporary file in the same
+// folder (".NAME.XXXXXX.part", hidden, so no folder scan takes it for a
+// photo, and unique, so concurrent writers of one path never mix), which
+// finish() flushes to the disk and renames over the path, replacing any file
+// there in one step. A failed open(), writeFrame() or finish(), and a writer
+// destroyed without finish(), remove the temporary and leave the path as it
+// was: a full disk never leaves a truncated video, nor harms the old one. To
+// keep the frames written so far when a conversion is stopped, call finish().
 class AviWriter {
  public:
   AviWriter();
@@ -34,6 +38,12 @@ class AviWriter {
   // and height) and the frame rate. The writer must not be open.
   void open(const QString& path, QSize frameSize, int frameRate, const QString& compressor);
 
+  // Why open() would refuse these settings before creating anything, or an
+  // empty string when it takes them: an unknown or missing compressor, a
+  // frame rate below 1, an empty frame size, or one the compressor cannot
+  // take.
+  static QString refusal(QSize frameSize, int frameRate, const QString& compressor);
+
   // Appends the next frame. A frame of another size is refused (MediaError)
   // without harm to the file.
   void writeFrame(ConstBitmapView frame);
@@ -42,8 +52,8 @@ class AviWriter {
   // frame must have been written.
   void repeatFrame();
 
-  // Flushes the encoder, writes the index and closes the file. Does nothing
-  // when the writer is not open.
+  // Flushes the encoder, writes the index, closes the file and renames it
+  // over the path given to open(). Does nothing when the writer is not open.
   void finish();
 
   bool isOpen() const { return output_ != nullptr; }

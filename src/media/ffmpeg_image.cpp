@@ -1,4 +1,6 @@
 #include <QByteArray>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "media/ffmpeg_p.h"
@@ -45,7 +47,7 @@ std::optional<Input> openInput(const QString& path) {
     return std::nullopt;
   }
   AVFormatContext* context = avformat_alloc_context();
-  if (!context) throw std::bad_alloc();
+  if (!context) failMemory(path, {});
   context->pb = io;
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", "file", 0);
@@ -62,8 +64,11 @@ std::optional<Input> openInput(const QString& path) {
 
 ffmpeg::CodecContextPtr openDecoder(const Input& input, const QString& path) {
   ffmpeg::CodecContextPtr decoder(avcodec_alloc_context3(input.decoder));
-  if (!decoder) throw std::bad_alloc();
+  if (!decoder) failMemory(path, {});
   const AVStream* stream = input.demuxer->streams[input.stream];
+  checkPhotoSize(path, {stream->codecpar->width, stream->codecpar->height});
+  // The decoder refuses pictures that grow beyond the limit on their own.
+  decoder->max_pixels = kMaxPhotoPixels;
   int result = avcodec_parameters_to_context(decoder.get(), stream->codecpar);
   if (result >= 0) result = avcodec_open2(decoder.get(), input.decoder, nullptr);
   if (result < 0) {
@@ -79,7 +84,7 @@ ffmpeg::CodecContextPtr openDecoder(const Input& input, const QString& path) {
 void decodeFirstPicture(Input& input, AVCodecContext* decoder, AVFrame* frame,
                         const QString& path) {
   ffmpeg::PacketPtr packet(av_packet_alloc());
-  if (!packet) throw std::bad_alloc();
+  if (!packet) failMemory(path, {});
   int lastError = AVERROR_INVALIDDATA;
   for (;;) {
     const int received = avcodec_receive_frame(decoder, frame);
@@ -118,8 +123,9 @@ QImage toImage(const AVFrame* frame, const QString& path) {
   sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(frame->colorspace),
                            frame->color_range == AVCOL_RANGE_JPEG,
                            sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-  QImage image(frame->width, frame->height, QImage::Format_RGB32);
-  if (image.isNull()) failRead(path, QStringLiteral("the picture is too large"));
+  checkPhotoSize(path, {frame->width, frame->height});
+  QImage image = allocated(QImage(frame->width, frame->height, QImage::Format_RGB32), path,
+                           {frame->width, frame->height});
   const ffmpeg::PackedTarget target(image.bits(), int(image.bytesPerLine()));
   sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, target.planes,
             target.strides);
@@ -127,6 +133,35 @@ QImage toImage(const AVFrame* frame, const QString& path) {
 }
 
 }  // namespace
+
+QImage readTga(const QString& path, QByteArrayView data) {
+  ffmpeg::silenceLog();
+  const auto* header = reinterpret_cast<const std::uint8_t*>(data.data());
+  if (data.size() >= 18) {
+    checkPhotoSize(path, {header[12] | header[13] << 8, header[14] | header[15] << 8});
+  }
+  const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_TARGA);
+  if (!codec) failRead(path, QStringLiteral("TGA pictures cannot be decoded here"));
+  ffmpeg::CodecContextPtr decoder(avcodec_alloc_context3(codec));
+  const ffmpeg::PacketPtr packet(av_packet_alloc());
+  const ffmpeg::FramePtr frame(av_frame_alloc());
+  if (!decoder || !packet || !frame) failMemory(path, {});
+  decoder->max_pixels = kMaxPhotoPixels;
+  // The whole file is the one packet of the picture.
+  int result = avcodec_open2(decoder.get(), codec, nullptr);
+  if (result >= 0) result = av_new_packet(packet.get(), int(data.size()));
+  if (result >= 0) {
+    std::memcpy(packet->data, data.data(), std::size_t(data.size()));
+    result = avcodec_send_packet(decoder.get(), packet.get());
+  }
+  if (result >= 0) result = avcodec_send_packet(decoder.get(), nullptr);
+  if (result >= 0) result = avcodec_receive_frame(decoder.get(), frame.get());
+  if (result < 0) {
+    failRead(path,
+             QStringLiteral("its TGA data cannot be decoded (%1)").arg(ffmpeg::errorText(result)));
+  }
+  return toImage(frame.get(), path);
+}
 
 bool ffmpegRecognises(const QString& path) {
   return openInput(path).has_value();
@@ -137,7 +172,7 @@ std::optional<QImage> readFirstFrame(const QString& path) {
   if (!input) return std::nullopt;
   const ffmpeg::CodecContextPtr decoder = openDecoder(*input, path);
   const ffmpeg::FramePtr frame(av_frame_alloc());
-  if (!frame) throw std::bad_alloc();
+  if (!frame) failMemory(path, {});
   decodeFirstPicture(*input, decoder.get(), frame.get(), path);
   return toImage(frame.get(), path);
 }

@@ -6,6 +6,7 @@
 
 #include <QByteArrayView>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -30,6 +31,26 @@ inline bool worthReducing(QSize target, QSize full) {
   throw MediaError(QStringLiteral("read the photo"), path, reason);
 }
 
+// The most pixels a photo may have: what Qt's reader may allocate (1024 MB)
+// at four bytes a pixel, 268 megapixels. A photo whose header claims more is
+// refused before anything is allocated for it.
+inline constexpr qint64 kMaxPhotoPixels = qint64(1024) * 1024 * 1024 / 4;
+
+// Refuses a photo whose header claims more than kMaxPhotoPixels.
+void checkPhotoSize(const QString& path, QSize size);
+
+// A picture that could not be allocated: the machine's memory ends below it.
+[[noreturn]] void failMemory(const QString& path, QSize size);
+
+// The picture, unless it is null because it could not be allocated.
+QImage allocated(QImage image, const QString& path, QSize size);
+
+// The 18-byte header of a TGA file checks out: a known image type whose pixel
+// depth, colour map and size agree, and a file of `fileSize` bytes long
+// enough for it (TGA has no signature, so this is how its content is
+// recognised).
+bool tgaHeaderChecksOut(QByteArrayView header, qint64 fileSize);
+
 // The JPEG data has an end-of-image marker after its first scan: a file cut
 // short fails this, where the JPEG decoder would quietly show grey instead of
 // the missing part.
@@ -46,5 +67,9 @@ std::optional<QImage> readRaw(const QString& path, const TargetSize& target);
 // frame is the picture). nullopt when the content is none of these.
 bool ffmpegRecognises(const QString& path);
 std::optional<QImage> readFirstFrame(const QString& path);
+
+// A TGA file (whose header checks out) decoded by FFmpeg, which takes every
+// kind: true colour, grey and colour-mapped, plain or run-length coded.
+QImage readTga(const QString& path, QByteArrayView data);
 
 }  // namespace reelcraft::decoders

@@ -17,8 +17,10 @@ namespace reelcraft {
 // Every read follows the orientation recorded in the photo, and returns an
 // RGB32 image. A photo that cannot be read throws MediaError with the
 // operation "read the photo", the path, and the reason: the file does not
-// exist, is a folder, cannot be opened (permission), is not an image, or is
-// damaged (a JPEG cut short included).
+// exist, is a folder, cannot be opened (permission), is not an image, is
+// damaged (a JPEG cut short included), is larger than 268 megapixels ("it is
+// too large: W x H pixels", refused before anything is allocated for it), or
+// needs more memory than there is ("not enough memory for its W x H pixels").
 
 // The photo at its full size.
 QImage readPhoto(const QString& path);
@@ -37,8 +39,12 @@ QImage readPhoto(const QString& path);
 QImage readFittedPhoto(const QString& path, QSize frame, QRgb background,
                        ResampleFilter filter = ResampleFilter::Triangle);
 
-// The content test of the folder scan: the file's content is an image this
-// reader recognises. It looks inside the file without decoding the picture.
-bool isReadableImage(const QString& path);
+// The content test of the folder scan: empty when the file's content is an
+// image this reader recognises, else why it is not taken ("it is empty", "it
+// cannot be opened (Permission denied)", ...). It looks inside the file
+// without decoding the picture, except for TGA files, which have no
+// signature: a TGA header that checks out must also decode.
+QString imageContentProblem(const QString& path);
+bool isReadableImage(const QString& path);  // imageContentProblem() is empty
 
 }  // namespace reelcraft

@@ -31,8 +31,9 @@ QString rawErrorText(int code) {
   return QString::fromUtf8(libraw_strerror(code));
 }
 
-QImage toImage(const libraw_processed_image_t& processed) {
-  QImage image(processed.width, processed.height, QImage::Format_RGB32);
+QImage toImage(const libraw_processed_image_t& processed, const QString& path) {
+  const QSize size(processed.width, processed.height);
+  QImage image = allocated(QImage(size, QImage::Format_RGB32), path, size);
   const int colors = processed.colors;
   const unsigned char* in = processed.data;
   for (int y = 0; y < image.height(); ++y) {
@@ -62,10 +63,12 @@ std::optional<QImage> readRaw(const QString& path, const TargetSize& target) {
   const libraw_image_sizes_t& sizes = raw->imgdata.sizes;
   const QSize stored(sizes.width, sizes.height);
   const QSize full = sizes.flip & 4 ? stored.transposed() : stored;
+  checkPhotoSize(path, full);
   if (target && worthReducing(target(full), full)) params.half_size = 1;
 
   int code = raw->unpack();
   if (code == LIBRAW_SUCCESS) code = raw->dcraw_process();
+  if (code == LIBRAW_UNSUFFICIENT_MEMORY) failMemory(path, full);
   if (code != LIBRAW_SUCCESS) failRead(path, rawErrorText(code));
   if (damaged) failRead(path, QStringLiteral("the raw data is damaged or incomplete"));
   // The processed image is already turned by the recorded orientation.
@@ -75,7 +78,7 @@ std::optional<QImage> readRaw(const QString& path, const TargetSize& target) {
       (processed->colors != 3 && processed->colors != 1)) {
     failRead(path, QStringLiteral("the raw data gives no 8-bit picture"));
   }
-  return toImage(*processed);
+  return toImage(*processed, path);
 }
 
 }  // namespace reelcraft::decoders

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "media/ffmpeg_p.h"
 #include "media/media_error.h"
@@ -29,10 +30,16 @@ int offset(int canvas, int image, int alignment) {
   return alignment == 0 ? 0 : alignment == 1 ? (canvas - image) / 2 : canvas - image;
 }
 
+// An image that could not be allocated is null; the reader reports it.
+QImage allocatedOrThrow(QImage image) {
+  if (image.isNull()) throw std::bad_alloc();
+  return image;
+}
+
 }  // namespace
 
 QImage resample(const QImage& image, int width, int height, ResampleFilter filter) {
-  const QImage source = image.convertToFormat(QImage::Format_RGB32);
+  const QImage source = allocatedOrThrow(image.convertToFormat(QImage::Format_RGB32));
   if (width == -1 && height == -1) return source;
   if (width == -1) width = followingSize(source.width(), height, source.height());
   if (height == -1) height = followingSize(source.height(), width, source.width());
@@ -50,7 +57,7 @@ QImage resample(const QImage& image, int width, int height, ResampleFilter filte
                          .arg(width)
                          .arg(height));
   }
-  QImage result(width, height, QImage::Format_RGB32);
+  QImage result = allocatedOrThrow(QImage(width, height, QImage::Format_RGB32));
   const ffmpeg::ScalerSource input(source.constBits(), source.bytesPerLine(), source.width(),
                                    source.height());
   const ffmpeg::PackedTarget target(result.bits(), int(result.bytesPerLine()));
@@ -61,8 +68,8 @@ QImage resample(const QImage& image, int width, int height, ResampleFilter filte
 
 QImage imageResize(const QImage& image, int width, int height, HorizontalAlign horizontal,
                    VerticalAlign vertical, QRgb background) {
-  const QImage source = image.convertToFormat(QImage::Format_RGB32);
-  QImage canvas(width, height, QImage::Format_RGB32);
+  const QImage source = allocatedOrThrow(image.convertToFormat(QImage::Format_RGB32));
+  QImage canvas = allocatedOrThrow(QImage(width, height, QImage::Format_RGB32));
   canvas.fill(background | 0xFF000000u);
 
   const int left = offset(width, source.width(), int(horizontal));

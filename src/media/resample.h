@@ -10,6 +10,9 @@ enum class ResampleFilter {
   FastLinear,  // plain bilinear: the quick filter of the thumbnails
 };
 
+// Every function here throws std::bad_alloc when the image it makes cannot be
+// allocated (Qt gives a null image instead).
+
 enum class HorizontalAlign { Left, Center, Right };
 enum class VerticalAlign { Top, Center, Bottom };
 

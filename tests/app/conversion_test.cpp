@@ -1,11 +1,18 @@
+#include "app/conversion.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <thread>
 
-#include "app/conversion.h"
+#include "app/conversion_check.h"
+#include "child_process.h"
 #include "effects/effects.h"
 #include "media/bitmap_image.h"
 #include "media/image_reader.h"
@@ -25,8 +32,12 @@ class ConversionTest : public ::testing::Test {
     return path;
   }
   SlideRow row(const QString& path, double photoTime, int effect, double transitionTime) {
-    return {path, QFileInfo(path).fileName(), formatDuration(photoTime, 2, kC),
-            transitionList()[effect], formatDuration(transitionTime, 1, kC), -1};
+    return {path,
+            QFileInfo(path).fileName(),
+            formatDuration(photoTime, 2, kC),
+            transitionList()[effect],
+            formatDuration(transitionTime, 1, kC),
+            -1};
   }
   OutputOptions options(const QString& compressor = "dib ", QSize size = {64, 48}) {
     return {dir.filePath("out.avi"), compressor, 25, size};
@@ -48,7 +59,8 @@ class ConversionTest : public ::testing::Test {
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     std::vector<QByteArray> frames;
     const qsizetype bytes = qsizetype(size.width()) * size.height() * 3;
-    for (qsizetype at = 0; at + bytes <= r.out.size(); at += bytes) frames.push_back(r.out.mid(at, bytes));
+    for (qsizetype at = 0; at + bytes <= r.out.size(); at += bytes)
+      frames.push_back(r.out.mid(at, bytes));
     return frames;
   }
 
@@ -124,7 +136,8 @@ TEST_F(ConversionTest, UncompressedFramesAreTheComposedFrames) {
 
 TEST_F(ConversionTest, StopEndsAfterTheCurrentSlide) {
   std::vector<SlideRow> rows;
-  for (int i = 0; i < 5; ++i) rows.push_back(row(photo(QString("p%1.png").arg(i), 64, 48, i), 1.0, 5, 0.4));
+  for (int i = 0; i < 5; ++i)
+    rows.push_back(row(photo(QString("p%1.png").arg(i), 64, 48, i), 1.0, 5, 0.4));
   int slides = 0;
   Conversion::Hooks hooks;
   hooks.processEvents = [&] {
@@ -162,7 +175,9 @@ TEST_F(ConversionTest, KeepingTheExistingFileCancels) {
   EXPECT_EQ(existing.readAll(), "keep me");
 }
 
-TEST_F(ConversionTest, AnUnreadablePhotoEndsWithItsNameAndAPlayableFile) {
+// A failed conversion leaves an existing video as it was and says so; no
+// temporary file is left behind, and without an old video there is no file.
+TEST_F(ConversionTest, AFailureLeavesTheOutputAsItWas) {
   const QString good = photo("good.jpg", 64, 48, 1);
   const QString corrupt = dir.filePath("corrupt.jpg");
   {
@@ -170,34 +185,188 @@ TEST_F(ConversionTest, AnUnreadablePhotoEndsWithItsNameAndAPlayableFile) {
     ASSERT_TRUE(full.open(QIODevice::ReadOnly) && cut.open(QIODevice::WriteOnly));
     cut.write(full.readAll().left(200));
   }
-  const auto result =
-      convert({row(good, 1.0, 0, 0.4), row(good, 1.0, 0, 0.4), row(corrupt, 1.0, 0, 0.4)},
-              options());
-  EXPECT_EQ(result.outcome, Conversion::Outcome::Failed);
-  EXPECT_TRUE(result.message.contains(corrupt)) << result.message.toStdString();
-  // Each good slide: 15 still frames, then 11 more for its 0.4 seconds
-  // without transition (0.4f x 25 is just above 10).
-  EXPECT_EQ(framesIn(dir.filePath("out.avi")), 2 * 26);
+  const QString out = dir.filePath("out.avi");
+  struct Case {
+    const char* what;
+    std::vector<SlideRow> rows;
+  };
+  const Case cases[] = {
+      {"a damaged third photo",
+       {row(good, 1.0, 0, 0.4), row(good, 1.0, 0, 0.4), row(corrupt, 1.0, 0, 0.4)}},
+      {"a damaged first photo", {row(corrupt, 1.0, 5, 0.4), row(good, 1.0, 5, 0.4)}},
+  };
+  for (const Case& c : cases) {
+    for (const bool existing : {true, false}) {
+      QFile::remove(out);
+      if (existing) {
+        QFile old(out);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old video");
+      }
+      const auto result = convert(c.rows, options());
+      EXPECT_EQ(result.outcome, Conversion::Outcome::Failed) << c.what;
+      EXPECT_TRUE(result.message.contains(corrupt)) << result.message.toStdString();
+      if (existing) {
+        QFile old(out);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly)) << c.what;
+        EXPECT_EQ(old.readAll(), "the old video") << c.what;
+        EXPECT_TRUE(result.message.endsWith(out + " was left as it was."))
+            << result.message.toStdString();
+      } else {
+        EXPECT_FALSE(QFile::exists(out)) << c.what;
+        EXPECT_TRUE(result.message.endsWith("No video file was written."))
+            << result.message.toStdString();
+      }
+      EXPECT_EQ(QDir(dir.path()).entryList({"*.part"}, QDir::Files | QDir::Hidden), QStringList())
+          << c.what;
+    }
+  }
 }
 
-TEST_F(ConversionTest, OutputProblemsAreReportedAndLeaveNoFile) {
+// The old video is replaced once the new one is whole, also when the
+// conversion was stopped: then it holds the slides done.
+TEST_F(ConversionTest, AStoppedConversionReplacesTheOutputWithWhatItDid) {
+  const QString out = dir.filePath("out.avi");
+  QFile old(out);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("the old video");
+  old.close();
   const QString a = photo("a.png", 64, 48, 1);
-  const std::vector<SlideRow> rows{row(a, 1.0, 5, 0.4), row(a, 1.0, 5, 0.4)};
+  Conversion::Hooks hooks;
+  hooks.processEvents = [&] { conversion.stop(); };
+  const auto result =
+      convert({row(a, 1.0, 5, 0.4), row(a, 1.0, 5, 0.4), row(a, 1.0, 5, 0.4)}, options(), hooks);
+  EXPECT_EQ(result.outcome, Conversion::Outcome::Stopped);
+  EXPECT_EQ(framesIn(out), 15 + 9);
+}
+
+// Set before the conversion starts (a signal in the first milliseconds), the
+// interrupt flag ends it at once; with no frame written the old file stays.
+TEST_F(ConversionTest, AnInterruptBeforeTheFirstFrameLeavesTheOutputAlone) {
+  const std::atomic<bool> interrupted{true};
+  Conversion interruptible(&interrupted);
+  const QString a = photo("a.png", 64, 48, 1);
+  const auto result =
+      interruptible.run({row(a, 1.0, 5, 0.4), row(a, 1.0, 5, 0.4)}, options(), {}, kC);
+  EXPECT_EQ(result.outcome, Conversion::Outcome::Stopped);
+  EXPECT_EQ(result.framesWritten, 0);
+  EXPECT_FALSE(QFile::exists(dir.filePath("out.avi")));
+  EXPECT_EQ(QDir(dir.path()).entryList({"*.part"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// Options and slides no writer could finish are refused before anything is
+// created, with the value and its bound.
+TEST_F(ConversionTest, OutOfRangeOptionsAreRefusedUpFront) {
+  const QString a = photo("a.png", 64, 48, 1);
+  const QString out = dir.filePath("out.avi");
+  const OutputOptions fine = options();
+  const auto with = [&](auto change) {
+    OutputOptions o = fine;
+    change(o);
+    return o;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
   struct Case {
     const char* what;
     OutputOptions o;
+    std::vector<SlideValues> slides;
+    const char* message;
   };
+  const std::vector<SlideValues> twoSlides{{2.0f, 1.0f, 5}, {2.0f, 1.0f, 5}};
   const Case cases[] = {
-      {"unwritable folder", {dir.filePath("missing/out.avi"), "dib ", 25, {64, 48}}},
-      {"odd size for a 4:2:0 compressor", {dir.filePath("out.avi"), "mp42", 25, {65, 48}}},
-      {"unknown compressor", {dir.filePath("out.avi"), "zzzz", 25, {64, 48}}},
+      {"huge width", with([](OutputOptions& o) {
+         o.resolution = {100000, 48};
+       }),
+       twoSlides, "The frame width 100000 is not within 1 to 8192 pixels."},
+      {"zero height", with([](OutputOptions& o) {
+         o.resolution = {64, 0};
+       }),
+       twoSlides, "The frame height 0 is not within 1 to 8192 pixels."},
+      {"huge rate", with([](OutputOptions& o) { o.frameRate = 0x7fffffff; }), twoSlides,
+       "The frame rate 2147483647 is not within 1 to 1000 frames per second."},
+      {"rate 65535", with([](OutputOptions& o) { o.frameRate = 65535; }), twoSlides,
+       "The frame rate 65535 is not within 1 to 1000 frames per second."},
+      {"odd size for mp42", with([](OutputOptions& o) {
+         o.compressor = "mp42", o.resolution = {65, 48};
+       }),
+       twoSlides, "even frame width and height"},
+      {"output a folder", with([&](OutputOptions& o) { o.fileName = dir.path() + "/"; }), twoSlides,
+       "is a folder"},
+      {"huge photo time",
+       fine,
+       {{671089.0f, 1.0f, 5}, {2.0f, 1.0f, 5}},
+       "The photo duration 671089 of slide 1 is not within 0 to 10000 seconds."},
+      {"infinite transition",
+       fine,
+       {{2.0f, 1.0f, 5}, {2.0f, inf, 5}},
+       "The transition duration inf of slide 2 is not within 0 to 10000 seconds."},
+      {"NaN transition",
+       fine,
+       {{2.0f, std::nanf(""), 5}, {2.0f, 1.0f, 5}},
+       "The transition duration nan of slide 1"},
+      {"negative photo time", fine, {{-1.0f, 1.0f, 5}, {2.0f, 1.0f, 5}}, "not within 0 to 10000"},
+      {"effect 173", fine, {{2.0f, 1.0f, 173}, {2.0f, 1.0f, 5}}, "effect 173 of slide 1"},
+      {"nothing to convert", fine, {{0.0f, 0.0f, 5}, {0.0f, 0.0f, 0}}, "nothing to convert"},
+      {"too many frames", with([](OutputOptions& o) { o.frameRate = 1000; }),
+       std::vector<SlideValues>(300, SlideValues{10000.0f, 0.0f, 0}),
+       "above the limit of 2147483647"},
   };
   for (const Case& c : cases) {
+    const std::optional<QString> problem = checkConversion(c.o, c.slides);
+    ASSERT_TRUE(problem.has_value()) << c.what;
+    EXPECT_TRUE(problem->contains(c.message)) << c.what << ": " << problem->toStdString();
+    // The conversion itself refuses them the same way and creates nothing.
+    std::vector<SlideRow> rows;
+    for (const SlideValues& v : c.slides) {
+      rows.push_back({a, "a.png", QString::number(v.photoTime),
+                      transitionList()[std::clamp(v.effect, 0, 172)],
+                      QString::number(v.transitionTime), -1});
+      if (v.effect > 172) rows.back().transition = "173 - Nothing";
+    }
     const auto result = convert(rows, c.o);
     EXPECT_EQ(result.outcome, Conversion::Outcome::Failed) << c.what;
-    EXPECT_FALSE(result.message.isEmpty()) << c.what;
-    EXPECT_FALSE(QFile::exists(c.o.fileName)) << c.what;
+    EXPECT_EQ(result.message, *problem) << c.what;
+    EXPECT_FALSE(QFile::exists(out)) << c.what;
   }
+  EXPECT_EQ(checkConversion(fine, twoSlides), std::nullopt);
+  // The bounds themselves are taken.
+  EXPECT_EQ(checkConversion(with([](OutputOptions& o) { o.frameRate = 1000; }),
+                            {{10000.0f, 10000.0f, 5}, {0.0f, 0.0f, 0}}),
+            std::nullopt);
+}
+
+// A frame size the memory cannot hold ends the conversion with a message,
+// not with an abort, and leaves no file.
+TEST_F(ConversionTest, AFrameSizeMemoryCannotHoldEndsWithAMessage) {
+  const QString a = photo("a.png", 64, 48, 1);
+  const QByteArray message = test::inChildProcess([&] {
+    test::limitMemory(600ll * 1024 * 1024);  // two 8192 x 8192 frames, not eight
+    const auto result = convert({row(a, 1.0, 5, 0.5), row(a, 1.0, 5, 0.5)},
+                                {dir.filePath("out.avi"), "dib ", 25, {8192, 8192}});
+    return result.message.toUtf8();
+  });
+  EXPECT_TRUE(message.contains("not enough memory")) << message.toStdString();
+  EXPECT_TRUE(message.contains("8192 x 8192")) << message.toStdString();
+  EXPECT_TRUE(message.endsWith("No video file was written.")) << message.toStdString();
+  EXPECT_FALSE(QFile::exists(dir.filePath("out.avi")));
+}
+
+// Two conversions writing one file at once each write their own temporary:
+// the file is one whole video, the one that finished last.
+TEST_F(ConversionTest, ConcurrentConversionsToOneFileNeverMix) {
+  const QString a = photo("a.png", 64, 48, 1), b = photo("b.png", 64, 48, 2);
+  const std::vector<SlideRow> first{row(a, 4.0, 5, 1.0), row(b, 4.0, 5, 1.0)};
+  const std::vector<SlideRow> second{row(b, 1.0, 0, 0.5), row(a, 1.0, 0, 0.5), row(b, 1.0, 0, 0.5)};
+  Conversion other;
+  Conversion::Result results[2];
+  std::thread t([&] { results[1] = other.run(second, options(), {}, kC); });
+  results[0] = convert(first, options());
+  t.join();
+  ASSERT_EQ(results[0].outcome, Conversion::Outcome::Done) << results[0].message.toStdString();
+  ASSERT_EQ(results[1].outcome, Conversion::Outcome::Done) << results[1].message.toStdString();
+  const int frames = framesIn(dir.filePath("out.avi"));
+  EXPECT_TRUE(frames == results[0].framesWritten || frames == results[1].framesWritten) << frames;
+  EXPECT_EQ(QDir(dir.path()).entryList({"*.part"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST(OutputName, ForcesTheAviExtensionAndDropsQuotes) {
@@ -206,8 +375,9 @@ TEST(OutputName, ForcesTheAviExtensionAndDropsQuotes) {
     const char* out;
   };
   const Case cases[] = {
-      {"/v/show.mpg", "/v/show.avi"}, {"/v/show.AVI", "/v/show.AVI"}, {"/v/show", "/v/show.avi"},
-      {"/v.d/show", "/v.d/show.avi"}, {"\"/v/a b.avi\"", "/v/a b.avi"},
+      {"/v/show.mpg", "/v/show.avi"},   {"/v/show.AVI", "/v/show.AVI"},
+      {"/v/show", "/v/show.avi"},       {"/v.d/show", "/v.d/show.avi"},
+      {"\"/v/a b.avi\"", "/v/a b.avi"}, {"/v/folder/", "/v/folder/"},
   };
   for (const Case& c : cases) EXPECT_EQ(prepareOutputName(c.in), c.out) << c.in;
 }

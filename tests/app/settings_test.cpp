@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <cmath>
+#include <limits>
 
 #include "full_disk.h"
 
@@ -102,10 +105,10 @@ TEST_F(SettingsTest, WhatIsSavedIsReadBack) {
   settings.randomTrans = false;
   settings.transEffect = 172;
   settings.resX = 1366;
-  settings.resY = -1;
+  settings.resY = 8192;
   settings.fileName = QStringLiteral("/tmp/\"quoted\" \\ back\\slash/Vidéo ünïcode.avi");
   settings.aviCodec = QStringLiteral("dib ");
-  settings.frameRate = 10000;
+  settings.frameRate = 1000;
   settings.showThumb = false;
   store_.save(settings);
   EXPECT_EQ(store_.load(), settings);
@@ -137,7 +140,7 @@ TEST_F(SettingsTest, IntegersAndBooleansAreReadFromDwordsOrStrings) {
       {QStringLiteral("\"RandomTrans\"=dword:00000002\n"), true, 800, false},
       {QStringLiteral("\"RandomTrans\"=dword:00000000\n\"ResX\"=\"640\"\n"), false, 640, false},
       {QStringLiteral("\"ResX\"=\" 1024 \"\n"), true, 1024, false},
-      {QStringLiteral("\"ResX\"=dword:ffffffff\n"), true, -1, false},
+      {QStringLiteral("\"ResX\"=dword:ffffffff\n"), true, 800, true},  // -1
       {QStringLiteral("\"RandomTrans\"=\"yes\"\n\"ResX\"=\"wide\"\n"), true, 800, true},
       {QStringLiteral("\"ResX\"=hex:01,02\n"), true, 800, true},
   };
@@ -149,6 +152,67 @@ TEST_F(SettingsTest, IntegersAndBooleansAreReadFromDwordsOrStrings) {
     EXPECT_EQ(settings.resX, c.resX) << c.lines.toStdString();
     EXPECT_EQ(!gWarnings.isEmpty(), c.warned) << c.lines.toStdString();
   }
+}
+
+// A value no conversion could finish with (a frame counter that stops
+// advancing, an int that overflows, a frame no memory holds) is refused at
+// load: warned about, with the bound and the default that is used instead.
+TEST_F(SettingsTest, HostileValuesTakeTheirDefaultsWithAWarning) {
+  const auto hexDouble = [](double value) {
+    QByteArray bytes(8, '\0');
+    qToLittleEndian<double>(value, bytes.data());
+    QStringList parts;
+    for (const char byte : bytes)
+      parts += QStringLiteral("%1").arg(uchar(byte), 2, 16, QLatin1Char('0'));
+    return QStringLiteral("hex:") + parts.join(u',');
+  };
+  struct Case {
+    QString line;
+    const char* warning;  // names the value and its bound
+  };
+  const Case cases[] = {
+      {"\"TimePhoto\"=" + hexDouble(671089),
+       "\"TimePhoto\" is 671089, not within 0 to 10000; its default 8 is used"},
+      {"\"TimePhoto\"=" + hexDouble(1e300), "\"TimePhoto\" is inf, not within 0 to 10000"},
+      {"\"TimePhoto\"=" + hexDouble(std::numeric_limits<double>::infinity()), "is inf"},
+      {"\"TimePhoto\"=" + hexDouble(-0.5), "\"TimePhoto\" is -0.5, not within 0 to 10000"},
+      {"\"TimeTrans\"=" + hexDouble(1e300),
+       "\"TimeTrans\" is inf, not within 0 to 10000; its default 4 is used"},
+      {"\"TimeTrans\"=" + hexDouble(std::nan("")), "\"TimeTrans\" is nan, not within 0 to 10000"},
+      {"\"TimeTrans\"=" + hexDouble(10000.5), "not within 0 to 10000"},
+      {"\"FrameRate\"=dword:7fffffff",
+       "\"FrameRate\" is 2147483647, not within 1 to 1000; its default 25 is used"},
+      {"\"FrameRate\"=dword:0000ffff", "\"FrameRate\" is 65535, not within 1 to 1000"},
+      {"\"FrameRate\"=dword:00000000", "\"FrameRate\" is 0, not within 1 to 1000"},
+      {"\"ResX\"=dword:000186a0",
+       "\"ResX\" is 100000, not within 1 to 8192; its default 800 is used"},
+      {"\"ResY\"=\"0\"", "\"ResY\" is 0, not within 1 to 8192; its default 600 is used"},
+      {"\"ResY\"=dword:80000000", "\"ResY\" is -2147483648, not within 1 to 8192"},
+      {"\"TransEffect\"=dword:000000ad",
+       "\"TransEffect\" is 173, not within 0 to 172; its default 5 is used"},
+  };
+  for (const Case& c : cases) {
+    gWarnings.clear();
+    writeOptions(c.line + QStringLiteral("\n\"AVICodec\"=\"dib \"\n"));
+    Settings expected;
+    expected.aviCodec = QStringLiteral("dib ");  // the values beside it are kept
+    EXPECT_EQ(store_.load(), expected) << c.line.toStdString();
+    ASSERT_EQ(gWarnings.size(), 1) << c.line.toStdString();
+    EXPECT_TRUE(gWarnings[0].contains(QLatin1String(c.warning))) << gWarnings[0].toStdString();
+  }
+  // The bounds themselves are taken.
+  gWarnings.clear();
+  writeOptions("\"TimePhoto\"=" + hexDouble(10000) + "\n\"TimeTrans\"=" + hexDouble(0) +
+               "\n\"FrameRate\"=dword:000003e8\n\"ResX\"=dword:00002000\n\"ResY\"=dword:00000001\n"
+               "\"TransEffect\"=dword:00000000\n");
+  const Settings bounds = store_.load();
+  EXPECT_TRUE(gWarnings.isEmpty()) << gWarnings.join(u'\n').toStdString();
+  EXPECT_EQ(bounds.timePhoto, 10000.0f);
+  EXPECT_EQ(bounds.timeTrans, 0.0f);
+  EXPECT_EQ(bounds.frameRate, 1000);
+  EXPECT_EQ(bounds.resX, 8192);
+  EXPECT_EQ(bounds.resY, 1);
+  EXPECT_EQ(bounds.transEffect, 0);
 }
 
 TEST_F(SettingsTest, AnIntegerStoredAsAStringStaysAString) {

@@ -1,10 +1,15 @@
+#include "app/slide_list.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/slide_list.h"
+#include "child_process.h"
 
 namespace reelcraft {
 namespace {
@@ -27,9 +32,9 @@ TEST(SlideRow, FormatsDurationsInTheLocaleAndReadsThemBack) {
     QString c, german;
   };
   const Case cases[] = {
-      {8.0, 2, "8.00", "8,00"},       {4.0, 1, "4.0", "4,0"},     {2.25, 1, "2.3", "2,3"},
-      {1.15, 1, "1.1", "1,1"},        {5.3, 2, "5.30", "5,30"},   {12345.5, 1, "12345.5", "12345,5"},
-      {0.05, 1, "0.1", "0,1"},        {0.0, 2, "0.00", "0,00"},
+      {8.0, 2, "8.00", "8,00"}, {4.0, 1, "4.0", "4,0"},   {2.25, 1, "2.3", "2,3"},
+      {1.15, 1, "1.1", "1,1"},  {5.3, 2, "5.30", "5,30"}, {12345.5, 1, "12345.5", "12345,5"},
+      {0.05, 1, "0.1", "0,1"},  {0.0, 2, "0.00", "0,00"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(formatDuration(c.value, c.decimals, kC), c.c) << c.value;
@@ -37,7 +42,8 @@ TEST(SlideRow, FormatsDurationsInTheLocaleAndReadsThemBack) {
   }
 
   const NewSlideDefaults defaults{5.3f, 2.25f, false, 5};
-  const SlideRow row = newSlideRow("/photos/2024/beach.jpg", defaults, [] { return 0; }, kGerman);
+  const SlideRow row = newSlideRow(
+      "/photos/2024/beach.jpg", defaults, [] { return 0; }, kGerman);
   EXPECT_EQ(row.fileName, "beach.jpg");
   EXPECT_EQ(row.photoDuration, "5,30");
   EXPECT_EQ(row.transition, "5 - Reveal from left");
@@ -69,8 +75,8 @@ TEST(PhotoMask, MatchesWholeNamesIgnoringCase) {
     bool matches;
   };
   const Case cases[] = {
-      {"A.JPG", true},   {"a.jpeg", false}, {"a.tiff", false}, {"x.tif", true},
-      {"photo.png", true}, {".png", true},  {"png", false},    {"a.jpg.txt", false},
+      {"A.JPG", true},     {"a.jpeg", false}, {"a.tiff", false}, {"x.tif", true},
+      {"photo.png", true}, {".png", true},    {"png", false},    {"a.jpg.txt", false},
       {"movie.WMV", true}, {"a.j2k", true},
   };
   for (const Case& c : cases) EXPECT_EQ(matchesPhotoMask(c.name), c.matches) << c.name;
@@ -88,15 +94,20 @@ class FolderScan : public ::testing::Test {
     // The content decides: a file whose text says "image" is one.
     f.write(relative.startsWith("w.") ? "just text" : "image");
   }
-  static bool looksLikeImage(const QString& path) {
+  static QString looksLikeImage(const QString& path) {
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) && f.readAll() == "image";
+    if (!f.open(QIODevice::ReadOnly)) return "cannot be opened";
+    return f.readAll() == "image" ? QString() : QStringLiteral("not an image");
   }
   QStringList scan() {
-    QStringList found = scanFolder(dir.path(), looksLikeImage);
+    QStringList found =
+        scanFolder(dir.path(), looksLikeImage, [&](const QString& path, const QString& reason) {
+          skipped << QDir(dir.path()).relativeFilePath(path) + ": " + reason;
+        });
     for (QString& p : found) p = QDir(dir.path()).relativeFilePath(p);
     return found;
   }
+  QStringList skipped;
   QTemporaryDir dir;
 };
 
@@ -109,6 +120,34 @@ TEST_F(FolderScan, CollectsMatchingImagesDepthFirstByNameIgnoringCase) {
   touch(".hidden.png");
   touch("a/c.gif");
   EXPECT_EQ(scan(), (QStringList{".hidden.png", "a/c.gif", "B.png", "sub/z.png", "y.JPG"}));
+  // Only files the masks take are tested, and named when they fail.
+  EXPECT_EQ(skipped, QStringList{"w.jpg: not an image"});
+}
+
+// A folder that cannot be read and a name in another encoding than UTF-8 are
+// named with the reason, not dropped without a word.
+TEST_F(FolderScan, NamesWhatItCannotOpen) {
+  touch("a.png");
+  touch("locked/b.png");
+  touch("z.png");
+  const QByteArray latin1Name = QFile::encodeName(dir.path()) + "/caf\xe9.png";
+  const int fd = ::open(latin1Name.constData(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "image", 5), 5);
+  ::close(fd);
+  ::chmod(QFile::encodeName(dir.filePath("locked")).constData(), 0);
+  test::openToOthers(dir.path());
+
+  const QByteArray seen = test::asUnprivilegedUser([&] {
+    const QStringList found = scan();
+    return (found.join(',') + "|" + skipped.join(',')).toUtf8();
+  });
+  const QList<QByteArray> parts = seen.split('|');
+  ASSERT_EQ(parts.size(), 2) << seen.toStdString();
+  EXPECT_EQ(parts[0], "a.png,z.png");
+  EXPECT_TRUE(parts[1].contains("locked: the folder cannot be read (Permission denied)"))
+      << parts[1].toStdString();
+  EXPECT_TRUE(parts[1].contains("its name is not valid UTF-8")) << parts[1].toStdString();
 }
 
 TEST_F(FolderScan, VisitsALinkedFolderOnceAndSurvivesLoops) {
@@ -120,6 +159,27 @@ TEST_F(FolderScan, VisitsALinkedFolderOnceAndSurvivesLoops) {
 
 TEST_F(FolderScan, AMissingFolderGivesNothing) {
   EXPECT_TRUE(scanFolder(dir.filePath("nope"), looksLikeImage).isEmpty());
+}
+
+TEST(SlideRow, WritesValuesInTheRowFormatKeepingThePhoto) {
+  SlideRow row = newSlideRow("/p/a.jpg", {8.0f, 2.0f, false, 12}, [] { return 0; }, kGerman);
+  writeSlide(row, {3.5f, 0.0f, 172}, kGerman);
+  EXPECT_EQ(row.path, "/p/a.jpg");
+  EXPECT_EQ(row.photoDuration, "3,50");
+  EXPECT_EQ(row.transition, "172 - Channel Mix");
+  EXPECT_EQ(row.transitionDuration, "0,0");
+  const SlideValues back = readSlide(row, kGerman);
+  EXPECT_FLOAT_EQ(back.photoTime, 3.5f);
+  EXPECT_EQ(back.effect, 172);
+
+  // 1.15 narrowed to a float is 1.1499999...: the row keeps 1.1.
+  writeSlide(row, {2.25f, 1.15f, 0}, kC);
+  EXPECT_EQ(row.photoDuration, "2.25");
+  EXPECT_EQ(row.transition, "0 - None");
+  EXPECT_EQ(row.transitionDuration, "1.1");
+
+  writeSlide(row, {2.25f, 1.15f, 173}, kC);
+  EXPECT_EQ(row.transition, "0 - None");
 }
 
 }  // namespace

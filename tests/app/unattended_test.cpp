@@ -1,5 +1,7 @@
 // The program itself, run unattended as a user would run it.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +10,9 @@
 #include <chrono>
 #include <csignal>
 #include <thread>
+#include <vector>
 
+#include "media/file_fixtures.h"
 #include "media/media_fixtures.h"
 
 namespace reelcraft {
@@ -31,16 +35,18 @@ class Unattended : public ::testing::Test {
   void writeSettings(const QByteArray& values) {
     QFile f(settingsFile());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("Windows Registry Editor Version 5.00\n\n"
-            "[HKEY_CURRENT_USER\\Software\\Quillbyte\\Reelcraft\\Options]\n" +
-            values);
+    f.write(
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_CURRENT_USER\\Software\\Quillbyte\\Reelcraft\\Options]\n" +
+        values);
   }
   // Two-second slides, one-second reveals, 160 by 120.
   void writeShortSettings() {
-    writeSettings("\"TimePhoto\"=hex:00,00,00,00,00,00,00,40\n"
-                  "\"TimeTrans\"=hex:00,00,00,00,00,00,f0,3f\n"
-                  "\"RandomTrans\"=\"0\"\n\"TransEffect\"=dword:00000005\n"
-                  "\"ResX\"=dword:000000a0\n\"ResY\"=dword:00000078\n");
+    writeSettings(
+        "\"TimePhoto\"=hex:00,00,00,00,00,00,00,40\n"
+        "\"TimeTrans\"=hex:00,00,00,00,00,00,f0,3f\n"
+        "\"RandomTrans\"=\"0\"\n\"TransEffect\"=dword:00000005\n"
+        "\"ResX\"=dword:000000a0\n\"ResY\"=dword:00000078\n");
   }
   // As a server runs it, as root: no display, no runtime folder.
   QProcessEnvironment environment() const {
@@ -98,28 +104,137 @@ TEST_F(Unattended, ConvertsAFolderWithoutADisplayAndLeavesTheSettingsAlone) {
   EXPECT_EQ(after.readAll(), stored);
 }
 
+// Each way to have nothing to convert, or nowhere to put it, says which it
+// is; no file is written.
 TEST_F(Unattended, BadInputGivesAMessageAndAFailureStatus) {
+  writeShortSettings();
+  const QString folderFile = home.filePath("file");
+  QFile(folderFile).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(QDir().mkpath(home.filePath("out.avi")));
+  const QString tooFew = "Please add photos into the list: ";
   struct Case {
     const char* what;
     int photos;
-    QString folder;
-    QString output;
-    const char* message;
+    QStringList args;
+    QString message;
   };
   const Case cases[] = {
-      {"empty folder", 0, photos(), output(), "Please add photos into the list"},
-      {"one photo", 1, photos(), output(), "Please add photos into the list"},
-      {"missing folder", 0, photos() + "/nope", output(), "does not exist"},
-      {"unwritable output folder", 2, photos(), home.filePath("no/such/dir/v.avi"), "Cannot"},
+      {"no input folder",
+       0,
+       {"/outputfile=" + output()},
+       tooFew + "no folder was given with /inputfolder=DIR"},
+      {"empty folder",
+       0,
+       {"/inputfolder=" + photos(), "/outputfile=" + output()},
+       tooFew + "no photos were found in " + photos()},
+      {"one photo",
+       1,
+       {"/inputfolder=" + photos(), "/outputfile=" + output()},
+       tooFew + photos() + " holds only one photo"},
+      {"missing folder",
+       0,
+       {"/inputfolder=" + photos() + "/nope", "/outputfile=" + output()},
+       "Cannot read the folder " + photos() + "/nope: it does not exist"},
+      {"a file for a folder",
+       0,
+       {"/inputfolder=" + folderFile, "/outputfile=" + output()},
+       folderFile + " is not a folder"},
+      {"output a folder",
+       2,
+       {"/inputfolder=" + photos(), "/outputfile=" + home.path() + "/"},
+       "The output name " + home.path() + "/ is a folder."},
+      {"output an existing folder",
+       2,
+       {"/inputfolder=" + photos(), "/outputfile=" + home.filePath("out.avi")},
+       "The output name " + home.filePath("out.avi") + " is a folder."},
+      {"unwritable output folder",
+       2,
+       {"/inputfolder=" + photos(), "/outputfile=" + home.filePath("no/such/dir/v.avi")},
+       "Cannot create the video file " + home.filePath("no/such/dir/v.avi")},
   };
-  writeShortSettings();
   for (const Case& c : cases) {
+    QDir(photos()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(photos()));
     addPhotos(c.photos);
-    const auto r = reelcraft({"/inputfolder=" + c.folder, "/outputfile=" + c.output});
+    const auto r = reelcraft(c.args);
     EXPECT_EQ(r.exitCode, 1) << c.what;
-    EXPECT_TRUE(r.err.contains(c.message)) << c.what << ": " << r.err.toStdString();
-    EXPECT_FALSE(QFile::exists(c.output)) << c.what;
+    EXPECT_TRUE(r.err.contains(c.message.toUtf8())) << c.what << ": " << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(output())) << c.what;
+    EXPECT_FALSE(QFile::exists(home.filePath(".avi"))) << c.what;
   }
+}
+
+// Files the scan passes over are named with the reason; TGA photos, which
+// have no signature, are recognised by their header and converted.
+TEST_F(Unattended, SkippedFilesAreNamedAndTgaPhotosTaken) {
+  writeShortSettings();
+  addPhotos(1);
+  const auto write = [&](const QString& name, const QByteArray& bytes) {
+    QFile f(photos() + "/" + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  };
+  write("empty.jpg", {});
+  write("garbage.jpg", QByteArray(3000, 'x'));
+  write("photo.tga", test::tgaFile(test::patternImage(120, 90, 5)));
+  write("broken.tga", test::tgaFile(test::patternImage(120, 90, 5)).left(18));
+  write("notes.txt", "not a photo and not named like one");
+  const auto r = reelcraft({"/inputfolder=" + photos(), "/outputfile=" + output()});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  const QString err = QString::fromLocal8Bit(r.err);
+  EXPECT_TRUE(err.contains("skipped " + photos() + "/empty.jpg: it is empty"))
+      << r.err.toStdString();
+  EXPECT_TRUE(err.contains("skipped " + photos() + "/garbage.jpg: its content is not an image"))
+      << r.err.toStdString();
+  EXPECT_TRUE(err.contains("skipped " + photos() + "/broken.tga: ")) << r.err.toStdString();
+  EXPECT_FALSE(err.contains("notes.txt"));
+  EXPECT_FALSE(err.contains("photo.tga"));
+  EXPECT_EQ(framesIn(output()), 2 * 49);  // p0.png and photo.tga
+}
+
+// The video written into the photo folder is not a photo of the next run,
+// which replaces it with a whole new video.
+TEST_F(Unattended, TheOutputIsNeverOneOfThePhotos) {
+  writeShortSettings();
+  addPhotos(2);
+  const QString inside = photos() + "/show.avi";
+  for (int run = 0; run < 2; ++run) {
+    const auto r = reelcraft({"/inputfolder=" + photos(), "/outputfile=" + inside});
+    EXPECT_EQ(r.exitCode, 0) << run << r.err.toStdString();
+    EXPECT_EQ(framesIn(inside), 2 * 49) << run;
+  }
+}
+
+// A full disk: the message, a failure status, and the existing video intact.
+TEST_F(Unattended, AFullDiskLeavesTheExistingVideoIntact) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  const QString disk = home.filePath("disk");
+  ASSERT_TRUE(QDir().mkpath(disk));
+  const auto mounted = test::run("/bin/mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", disk});
+  if (mounted.exitCode != 0) GTEST_SKIP() << "cannot mount a tmpfs: " << mounted.err.toStdString();
+  addPhotos(2);
+  // Uncompressed 160 x 120 frames: 57 KB each, 5.6 MB in all.
+  writeSettings(
+      "\"TimePhoto\"=hex:00,00,00,00,00,00,00,40\n"
+      "\"TimeTrans\"=hex:00,00,00,00,00,00,f0,3f\n"
+      "\"RandomTrans\"=\"0\"\n\"TransEffect\"=dword:00000005\n\"AVICodec\"=\"dib \"\n"
+      "\"ResX\"=dword:000000a0\n\"ResY\"=dword:00000078\n");
+  const QString video = disk + "/video.avi";
+  {
+    QFile old(video);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(100 * 1024, 'v'));
+  }
+  const auto r = reelcraft({"/inputfolder=" + photos(), "/outputfile=" + video});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.err.contains("No space left on device")) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains((video + " was left as it was.").toUtf8())) << r.err.toStdString();
+  QFile old(video);
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), QByteArray(100 * 1024, 'v'));
+  EXPECT_EQ(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList{"video.avi"});
+  old.close();
+  test::run("/bin/umount", {disk});
 }
 
 TEST_F(Unattended, AnOddFrameSizeForA420CompressorIsRefused) {
@@ -133,13 +248,158 @@ TEST_F(Unattended, AnOddFrameSizeForA420CompressorIsRefused) {
 
 TEST_F(Unattended, ACorruptSettingsFileFallsBackToDefaultsWithAWarning) {
   addPhotos(2);
-  writeSettings("\"TimePhoto\"=hex:zz,00\ngarbage line\n\"TimeTrans\"=dword:00000001\n"
-                "\"ResX\"=dword:000000a0\n\"ResY\"=dword:00000078\n\"RandomTrans\"=\"0\"\n");
+  writeSettings(
+      "\"TimePhoto\"=hex:zz,00\ngarbage line\n\"TimeTrans\"=dword:00000001\n"
+      "\"ResX\"=dword:000000a0\n\"ResY\"=dword:00000078\n\"RandomTrans\"=\"0\"\n");
   const auto r = reelcraft({"/inputfolder=" + photos(), "/outputfile=" + output()});
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_FALSE(r.err.isEmpty());  // the unreadable lines are warned about
   // The defaults: 8 s slides with 4 s transitions, 199 frames each.
   EXPECT_EQ(framesIn(output()), 2 * 199);
+}
+
+// Photos that last 10,000 seconds at 1000 frames a second: 20 million frames,
+// far more than any machine writes before the signal comes. The signal is
+// sent once frames reach the temporary file.
+TEST_F(Unattended, EachInterruptingSignalEndsTheRunWithAPlayableFile) {
+  addPhotos(2);
+  writeSettings(
+      "\"TimePhoto\"=hex:00,00,00,00,00,88,c3,40\n"  // 10000
+      "\"TimeTrans\"=hex:00,00,00,00,00,00,00,00\n"
+      "\"RandomTrans\"=\"0\"\n\"TransEffect\"=dword:00000000\n"
+      "\"FrameRate\"=dword:000003e8\n"
+      "\"ResX\"=dword:000000a0\n\"ResY\"=dword:00000078\n");
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    QFile::remove(output());
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(REELCRAFT_BIN, {"/inputfolder=" + photos(), "/outputfile=" + output()});
+    ASSERT_TRUE(p.waitForStarted());
+    const auto temporaryWritten = [&] {
+      for (const QFileInfo& f :
+           QDir(home.path()).entryInfoList({".video.avi.*.part"}, QDir::Files | QDir::Hidden))
+        if (f.size() > 0) return true;
+      return false;
+    };
+    while (!temporaryWritten() && p.state() == QProcess::Running)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(p.state(), QProcess::Running)
+        << "ended before it was interrupted: " << p.readAllStandardError().toStdString();
+    EXPECT_FALSE(QFile::exists(output())) << "the output appears only at the end";
+    ::kill(pid_t(p.processId()), signal);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << signal;
+    EXPECT_EQ(p.exitCode(), 1) << signal;
+    EXPECT_TRUE(p.readAllStandardError().contains("Interrupted")) << signal;
+    const int frames = framesIn(output());
+    EXPECT_GT(frames, 0) << signal;
+    EXPECT_LT(frames, 20000000) << signal;
+    EXPECT_EQ(decodingErrors(output()), QByteArray()) << signal;
+    EXPECT_EQ(QDir(home.path()).entryList({"*.part"}, QDir::Files | QDir::Hidden), QStringList());
+  }
+}
+
+// How the program was started, beyond its arguments.
+enum class Start {
+  Plainly,           // standard error a pipe the test reads
+  StderrUnread,      // standard error a pipe whose reader is gone
+  StderrClosed,      // no standard error at all
+  InterruptPending,  // SIGINT already waiting when main() begins
+};
+
+struct Ended {
+  int exitCode = -1;  // -1 when a signal ended it
+  int signal = 0;
+  QByteArray err;
+};
+
+// Runs the program as fork and exec do, which QProcess cannot: with a
+// standard error closed or nobody reading it, or with a signal pending.
+Ended startProgram(const QStringList& args, const QProcessEnvironment& env, Start how) {
+  int err[2];
+  if (::pipe(err) != 0) return {};
+  if (how == Start::StderrUnread) ::close(err[0]);
+  std::vector<QByteArray> storage;
+  storage.push_back(REELCRAFT_BIN);
+  for (const QString& a : args) storage.push_back(QFile::encodeName(a));
+  std::vector<char*> argv, envp;
+  for (QByteArray& a : storage) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<QByteArray> envStorage;
+  for (const QString& e : env.toStringList()) envStorage.push_back(e.toLocal8Bit());
+  for (QByteArray& e : envStorage) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (how == Start::StderrClosed) {
+      ::close(2);
+    } else {
+      ::dup2(err[1], 2);
+    }
+    if (how == Start::InterruptPending) {
+      // Blocked and raised: it is delivered as soon as the program unblocks it.
+      sigset_t set;
+      sigemptyset(&set);
+      sigaddset(&set, SIGINT);
+      sigprocmask(SIG_BLOCK, &set, nullptr);
+      ::raise(SIGINT);
+    }
+    ::signal(SIGPIPE, SIG_DFL);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(err[1]);
+  Ended ended;
+  if (how != Start::StderrUnread) {
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;) ended.err.append(buffer, n);
+    ::close(err[0]);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFEXITED(status)) ended.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) ended.signal = WTERMSIG(status);
+  return ended;
+}
+
+// Standard error closed, or a pipe nobody reads (the terminal gone): the
+// messages are lost, the video is not. A garbage .jpg makes the program write
+// to standard error before it converts.
+TEST_F(Unattended, AStandardErrorNobodyReadsNeverEndsTheRun) {
+  addPhotos(2);
+  writeShortSettings();
+  QFile garbage(photos() + "/garbage.jpg");
+  ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+  garbage.write("not a photo");
+  garbage.close();
+  for (const Start how : {Start::StderrUnread, Start::StderrClosed}) {
+    QFile::remove(output());
+    const Ended ended =
+        startProgram({"/inputfolder=" + photos(), "/outputfile=" + output()}, environment(), how);
+    EXPECT_EQ(ended.signal, 0);
+    EXPECT_EQ(ended.exitCode, 0);
+    EXPECT_EQ(framesIn(output()), 2 * 49);
+    EXPECT_EQ(decodingErrors(output()), QByteArray());
+  }
+}
+
+// A signal that comes before anything else has run is handled: the run ends
+// with a message and leaves an existing video alone.
+TEST_F(Unattended, AnInterruptAtTheVeryStartEndsTheRunWithAMessage) {
+  addPhotos(2);
+  writeShortSettings();
+  QFile old(output());
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("the old video");
+  old.close();
+  const Ended ended = startProgram({"/inputfolder=" + photos(), "/outputfile=" + output()},
+                                   environment(), Start::InterruptPending);
+  EXPECT_EQ(ended.signal, 0);
+  EXPECT_EQ(ended.exitCode, 1);
+  EXPECT_TRUE(ended.err.contains("Interrupted")) << ended.err.toStdString();
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), "the old video");
 }
 
 // Qt warns about the missing runtime folder, and libpng about a chunk whose
@@ -168,37 +428,24 @@ TEST_F(Unattended, OnlyOurOwnMessagesUnlessVerbose) {
   EXPECT_TRUE(verbose.err.endsWith(quiet.err)) << verbose.err.toStdString();
 }
 
-TEST_F(Unattended, TerminationClosesTheFileProperly) {
-  addPhotos(12);  // about 2,400 frames at 800 by 600: long enough to interrupt
+// Without /outputfile= the program is not unattended: it reads the settings
+// (making their file on a first run), opens its window, here on the offscreen
+// platform, and runs until the window is closed.
+TEST_F(Unattended, OnlyAnInputFolderOpensTheWindow) {
+  addPhotos(2);
   QProcess p;
-  p.setProcessEnvironment(environment());
-  p.start(REELCRAFT_BIN, {"/inputfolder=" + photos(), "/outputfile=" + output()});
+  QProcessEnvironment env = environment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  p.setProcessEnvironment(env);
+  p.start(REELCRAFT_BIN, {"/inputfolder=" + photos()});
   ASSERT_TRUE(p.waitForStarted());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (QFileInfo(output()).size() < 4 * 1024 * 1024 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_EQ(p.state(), QProcess::Running) << "finished before it could be interrupted";
-  ::kill(pid_t(p.processId()), SIGTERM);
-  ASSERT_TRUE(p.waitForFinished(30000));
-  EXPECT_NE(p.exitCode(), 0);
-  EXPECT_TRUE(p.readAllStandardError().contains("Interrupted"));
-  const int frames = framesIn(output());
-  EXPECT_GT(frames, 0);
-  EXPECT_LT(frames, 12 * 199);
-  EXPECT_EQ(decodingErrors(output()), QByteArray());
-}
-
-// Until the main window exists, a normal start says how to convert and ends;
-// like every normal run it leaves all ten settings in the file.
-TEST_F(Unattended, ANormalStartWritesEverySettingBack) {
-  const auto r = reelcraft({"/inputfolder=" + photos()});
-  EXPECT_EQ(r.exitCode, 2);
-  QFile f(settingsFile());
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QByteArray text = f.readAll();
-  for (const char* key : {"TimePhoto", "TimeTrans", "RandomTrans", "TransEffect", "ResX", "ResY",
-                          "FileName", "AVICodec", "FrameRate", "ShowThumb"})
-    EXPECT_TRUE(text.contains(QByteArray("\"") + key + "\"=")) << key;
+  for (int i = 0; i < 200 && !QFile::exists(settingsFile()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(QFile::exists(settingsFile()));
+  EXPECT_FALSE(p.waitForFinished(500)) << p.readAllStandardError().toStdString();
+  EXPECT_FALSE(QFile::exists(output()));
+  p.kill();
+  p.waitForFinished();
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include "child_process.h"
 #include "media/bitmap_image.h"
 #include "media/compressors.h"
 #include "media/media_error.h"
@@ -202,19 +204,25 @@ TEST_F(AviWriterTest, AFileThatCannotBeCreatedIsReported) {
   }
   EXPECT_TRUE(QFileInfo(path(QStringLiteral("folder.avi"))).isDir());
 
-  if (geteuid() != 0) {  // root writes anywhere
-    const QString locked = path(QStringLiteral("locked"));
-    QDir(dir_.path()).mkdir(QStringLiteral("locked"));
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    EXPECT_TRUE(
-        openFailure(locked + QStringLiteral("/video.avi"), {64, 48}, 25, QStringLiteral("mp42"))
-            .contains(QStringLiteral("ermission")));
-  }
+  const QString locked = path(QStringLiteral("locked"));
+  QDir(dir_.path()).mkdir(QStringLiteral("locked"));
+  ::chmod(QFile::encodeName(locked).constData(), 0555);
+  test::openToOthers(dir_.path());
+  const QByteArray reason = test::asUnprivilegedUser([&] {
+    return openFailure(locked + QStringLiteral("/video.avi"), {64, 48}, 25, QStringLiteral("mp42"))
+        .toUtf8();
+  });
+  EXPECT_TRUE(reason.contains("Permission denied")) << reason.toStdString();
 }
 
-TEST_F(AviWriterTest, AFullDiskLeavesNoHalfWrittenFile) {
+TEST_F(AviWriterTest, AFullDiskLeavesTheOldFileAndNoHalfWrittenOne) {
   // A file size limit stands in for the full disk: writes beyond it fail.
   const QString file = path(QStringLiteral("full.avi"));
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the old video");
+  }
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
@@ -238,19 +246,41 @@ TEST_F(AviWriterTest, AFullDiskLeavesNoHalfWrittenFile) {
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, previousHandler);
 
-  EXPECT_FALSE(reason.isEmpty());
-  EXPECT_FALSE(QFileInfo::exists(file)) << reason.toStdString();
+  EXPECT_TRUE(reason.contains(QStringLiteral("File too large"))) << reason.toStdString();
+  QFile old(file);
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), "the old video");
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"full.avi"});
 }
 
-TEST_F(AviWriterTest, AWriterDroppedWithoutFinishingRemovesItsFile) {
-  const QString file = path(QStringLiteral("dropped.avi"));
+// Until finish() the frames go to a hidden temporary beside the path; the
+// path changes only then, and a writer dropped unfinished leaves it alone.
+TEST_F(AviWriterTest, ThePathChangesOnlyWhenTheVideoIsFinished) {
+  const QString file = path(QStringLiteral("video.avi"));
+  const auto temporaries = [&] {
+    return QDir(dir_.path())
+        .entryList({QStringLiteral(".video.avi.*.part")}, QDir::Files | QDir::Hidden);
+  };
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the old video");
+  }
   {
     AviWriter writer;
     writer.open(file, {64, 48}, 25, QStringLiteral("mp42"));
     writer.writeFrame(bitmapView(patternImage(64, 48)));
-    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(temporaries().size(), 1);
   }
-  EXPECT_FALSE(QFileInfo::exists(file));
+  EXPECT_EQ(temporaries(), QStringList());
+  QFile old(file);
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), "the old video");
+  old.close();
+
+  writeVideo(file, {64, 48}, 25, QStringLiteral("mp42"), 3);
+  EXPECT_EQ(probe(file).frames, 3);
+  EXPECT_EQ(temporaries(), QStringList());
 }
 
 TEST_F(AviWriterTest, AFrameOfTheWrongSizeIsRefusedAndTheVideoGoesOn) {

@@ -188,4 +188,24 @@ inline QByteArray makePsd(const QImage& image) {
   return out;
 }
 
+// An uncompressed true-colour TGA file of the image: 24-bit pixels, blue
+// green red, rows from the top (descriptor bit 5).
+inline QByteArray tgaFile(const QImage& image) {
+  QByteArray out(18, '\0');
+  out[2] = 2;  // uncompressed true colour
+  out[12] = char(image.width() & 0xFF);
+  out[13] = char(image.width() >> 8);
+  out[14] = char(image.height() & 0xFF);
+  out[15] = char(image.height() >> 8);
+  out[16] = 24;
+  out[17] = 0x20;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      out.append(char(qBlue(p))).append(char(qGreen(p))).append(char(qRed(p)));
+    }
+  }
+  return out;
+}
+
 }  // namespace reelcraft::test

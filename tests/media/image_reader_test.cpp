@@ -1,13 +1,17 @@
 #include "media/image_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
+#include <QtEndian>
 
+#include "child_process.h"
 #include "file_fixtures.h"
 #include "media/image_decoders_p.h"
 #include "media/media_error.h"
@@ -100,6 +104,11 @@ TEST_F(ImageReaderTest, TheContentDecidesNotTheName) {
   }
   EXPECT_FALSE(isReadableImage(path(QStringLiteral("missing.jpg"))));
   EXPECT_FALSE(isReadableImage(dir_.path()));
+  // The scan is told why.
+  EXPECT_EQ(imageContentProblem(empty), QStringLiteral("it is empty"));
+  EXPECT_EQ(imageContentProblem(textNamedJpeg),
+            QStringLiteral("its content is not an image of a known kind"));
+  EXPECT_EQ(imageContentProblem(dir_.path()), QStringLiteral("it is not a regular file"));
 }
 
 TEST_F(ImageReaderTest, FailuresSayWhy) {
@@ -169,11 +178,86 @@ TEST_F(ImageReaderTest, AJpegIsCompleteWhenItsScanReachesTheEndMarker) {
 }
 
 TEST_F(ImageReaderTest, AFileWithoutReadPermissionIsReported) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   const QString file = saveImage(QStringLiteral("locked.png"), patternImage(4, 4), "PNG");
   QFile::setPermissions(file, QFileDevice::WriteOwner);
-  EXPECT_TRUE(failureReason(file).contains(QStringLiteral("ermission")))
-      << failureReason(file).toStdString();
+  test::openToOthers(dir_.path());
+  const QByteArray reasons = test::asUnprivilegedUser(
+      [&] { return (failureReason(file) + u'|' + imageContentProblem(file)).toUtf8(); });
+  EXPECT_TRUE(reasons.contains("ermission denied|it cannot be opened (Permission denied)"))
+      << reasons.toStdString();
+}
+
+// The standard CRC-32 of PNG chunks.
+quint32 crc32(QByteArrayView bytes) {
+  quint32 crc = 0xFFFFFFFFu;
+  for (const char byte : bytes) {
+    crc ^= uchar(byte);
+    for (int k = 0; k < 8; ++k) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+  }
+  return ~crc;
+}
+
+// A header that claims more pixels than the limit is refused before anything
+// is allocated, with the size and the limit.
+TEST_F(ImageReaderTest, APhotoLargerThanTheLimitIsRefusedByItsHeader) {
+  QByteArray png = [&] {
+    QFile f(saveImage(QStringLiteral("small.png"), patternImage(8, 8), "PNG"));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }();
+  // IHDR: length at 8, type at 12, width and height at 16 and 20, CRC at 29.
+  qToBigEndian<quint32>(100000, png.data() + 16);
+  qToBigEndian<quint32>(100000, png.data() + 20);
+  qToBigEndian<quint32>(crc32(QByteArrayView(png).sliced(12, 17)), png.data() + 29);
+  const QString file = writeFile(QStringLiteral("huge.png"), png);
+  EXPECT_EQ(failureReason(file),
+            QStringLiteral("it is too large: 100000 x 100000 pixels, the limit is 268 megapixels"));
+  EXPECT_THROW(readFittedPhoto(file, {64, 48}, 0), MediaError);
+}
+
+// A photo that fits the limit but not the memory there is says so, instead
+// of going on with a null picture. The child process has room for the grey
+// picture but not for its 32-bit copy.
+TEST_F(ImageReaderTest, APhotoMemoryCannotHoldIsReported) {
+  QImage grey(12000, 12000, QImage::Format_Grayscale8);
+  grey.fill(128);
+  const QString file = saveImage(QStringLiteral("grey.png"), grey, "PNG", 0);
+  grey = QImage();
+  const QByteArray reason = test::inChildProcess([&] {
+    test::limitMemory(400ll * 1024 * 1024);
+    return failureReason(file).toUtf8();
+  });
+  EXPECT_EQ(reason, "not enough memory for its 12000 x 12000 pixels");
+}
+
+// TGA has no signature: a header that checks out is recognised, and FFmpeg
+// decodes every kind (Qt's reader takes only files with the 2.0 footer).
+TEST_F(ImageReaderTest, TgaPhotosAreRecognisedByTheirHeader) {
+  const QImage pattern = patternImage(40, 30, 2);
+  QImage grey =
+      pattern.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32);
+  const QString files[] = {
+      writeFile(QStringLiteral("plain.tga"), test::tgaFile(pattern)),
+      convertWithFfmpeg(QStringLiteral("rle.tga"), pattern, {}),  // run-length coded, bottom-up
+  };
+  for (const QString& file : files) {
+    EXPECT_EQ(imageContentProblem(file), QString()) << file.toStdString();
+    EXPECT_EQ(readPhoto(file), pattern) << file.toStdString();
+  }
+  const QString greyFile = convertWithFfmpeg(QStringLiteral("grey.tga"), grey,
+                                             {QStringLiteral("-pix_fmt"), QStringLiteral("gray")});
+  EXPECT_EQ(readPhoto(greyFile), grey);
+
+  QByteArray badType = test::tgaFile(pattern);
+  badType[2] = 5;
+  QByteArray cut = test::tgaFile(pattern);
+  cut.chop(100);
+  for (const auto& [name, bytes] : {std::pair{"type.tga", badType}, std::pair{"cut.tga", cut}}) {
+    const QString file = writeFile(QLatin1String(name), bytes);
+    EXPECT_EQ(imageContentProblem(file),
+              QStringLiteral("its content is not an image of a known kind"))
+        << name;
+  }
 }
 
 TEST_F(ImageReaderTest, FollowsTheRecordedOrientation) {

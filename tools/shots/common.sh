@@ -47,27 +47,36 @@ start_program() {
   (cd "$repo/samples" && exec "$build/src/app/reelcraft") &
   program_pid=$!
   main_window=$(wait_window '^Reelcraft')
-  xdotool windowactivate --sync "$main_window" >/dev/null 2>&1 || true
+  # No window manager runs here: give the window the keyboard directly.
+  xdotool windowfocus --sync "$main_window"
 }
 
 keys() { xdotool key --delay 60 "$@"; sleep 0.5; }
 
-# Adds the sample photos through the file dialog, sorted as the window sorts.
-add_sample_photos() {
+# Opens the Add Photo dialog; prints its window id.
+open_photo_dialog() {
+  xdotool windowfocus --sync "$main_window"
   keys ctrl+o
-  wait_window '' >/dev/null
+  wait_window '^Open'
+}
+
+# Adds the sample photos through the file dialog (the window sorts them) and
+# waits for their thumbnails.
+add_sample_photos() {
+  open_photo_dialog >/dev/null
   sleep 1
   xdotool type --delay 10 "$(cd "$repo/samples" && printf '"%s" ' *)"
   keys Return
   sleep 2
 }
 
-# Saves the whole screen as $1 (a path ending in .png), cut to the window
-# that has the focus.
+# Saves the screen as $1 (a path ending in .png), cut to the window $2 (by
+# default the one with the keyboard focus).
 shot() {
   sleep 1
-  local id geometry
-  id=$(xdotool getactivewindow)
-  import -window "$id" "$1"
+  local id=${2:-$(xdotool getwindowfocus)}
+  local X Y WIDTH HEIGHT WINDOW SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"
   echo "saved $1"
 }

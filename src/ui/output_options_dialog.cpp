@@ -1,0 +1,272 @@
+#include "ui/output_options_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <optional>
+
+#include "ui/dialog_parts.h"
+#include "ui/message_box.h"
+
+namespace reelcraft::ui {
+
+namespace {
+
+const QString kCustom = QStringLiteral("Custom");
+const QLatin1String kBy(" x ");
+
+struct Size {
+  int width, height;
+};
+
+// "1280 x 720": the integers before and after the first " x ".
+std::optional<Size> parseResolution(const QString& text) {
+  const qsizetype by = text.indexOf(kBy);
+  if (by < 0) return std::nullopt;
+  bool widthOk = false, heightOk = false;
+  const Size size{text.left(by).toInt(&widthOk), text.mid(by + kBy.size()).toInt(&heightOk)};
+  if (!widthOk || !heightOk) return std::nullopt;
+  return size;
+}
+
+QSpinBox* integerField(int minimum, int maximum, QWidget* parent) {
+  auto* field = new QSpinBox(parent);
+  field->setRange(minimum, maximum);
+  field->setAlignment(Qt::AlignRight);
+  return field;
+}
+
+}  // namespace
+
+const QStringList& resolutionPresets() {
+  static const QStringList presets{"1920 x 1080", "1366 x 768", "1280 x 720", "1280 x 1024",
+                                   "1024 x 768",  "852 x 480",  "800 x 600",  "720 x 576",
+                                   "720 x 480",   "704 x 480",  "640 x 480",  "480 x 576",
+                                   "480 x 480",   "352 x 288",  "352 x 240",  kCustom};
+  return presets;
+}
+
+OutputFields outputFields(const Settings& settings,
+                          const std::vector<CompressorInfo>& compressors) {
+  OutputFields fields;
+  const QString& path = settings.fileName;
+  const qsizetype slash = path.lastIndexOf('/');
+  if (slash >= 0) fields.folder = slash == 0 ? QStringLiteral("/") : path.left(slash);
+  const QString name = path.mid(slash + 1);
+  const qsizetype dot = name.lastIndexOf('.');
+  fields.name = dot < 0 ? name : name.left(dot);
+
+  const QString size = QString::number(settings.resX) + kBy + QString::number(settings.resY);
+  fields.resolution = resolutionPresets().contains(size) ? size : kCustom;
+  if (fields.resolution == kCustom) {
+    fields.customWidth = settings.resX;
+    fields.customHeight = settings.resY;
+  }
+
+  for (size_t i = 0; i < compressors.size(); ++i)
+    if (compressors[i].code == settings.aviCodec) fields.compressor = int(i);
+  fields.frameRate = settings.frameRate;
+  fields.showThumb = settings.showThumb;
+  return fields;
+}
+
+QString storeOutputFields(const OutputFields& fields,
+                          const std::vector<CompressorInfo>& compressors, Settings& settings) {
+  Size size{fields.customWidth, fields.customHeight};
+  if (fields.resolution != kCustom) {
+    const std::optional<Size> typed = parseResolution(fields.resolution);
+    if (!typed)
+      return QStringLiteral(
+                 "The resolution \"%1\" is not a width, \" x \" and a height, such as \"1280 x "
+                 "720\". "
+                 "Choose one from the list, or \"Custom\" to enter both numbers.")
+          .arg(fields.resolution);
+    size = *typed;
+  }
+  if (size.width < 1 || size.height < 1)
+    return QStringLiteral("The width and the height of the video must be at least 1 pixel.");
+  if (fields.compressor < 0 || size_t(fields.compressor) >= compressors.size())
+    return QStringLiteral("Please select a video compressor.");
+
+  const QString separator = fields.folder.endsWith('/') ? QString() : QStringLiteral("/");
+  settings.fileName = fields.folder + separator + fields.name + QLatin1String(".avi");
+  settings.resX = size.width;
+  settings.resY = size.height;
+  settings.aviCodec = compressors[size_t(fields.compressor)].code;
+  settings.frameRate = fields.frameRate;
+  settings.showThumb = fields.showThumb;
+  return {};
+}
+
+OutputOptionsDialog::OutputOptionsDialog(const Settings& settings,
+                                         std::vector<CompressorInfo> compressors, QWidget* parent)
+    : QDialog(parent),
+      settings_(settings),
+      compressors_(std::move(compressors)),
+      pages_(new QTabWidget(this)),
+      folder_(new QLineEdit(this)),
+      name_(new QLineEdit(this)),
+      resolution_(new QComboBox(this)),
+      customWidth_(integerField(1, 100000, this)),
+      customX_(new QLabel(QStringLiteral("X"), this)),
+      customHeight_(integerField(1, 100000, this)),
+      compressor_(new QComboBox(this)),
+      frameRate_(integerField(1, 10000, this)),
+      showThumb_(new QCheckBox(QStringLiteral("Show Thumbnails"), this)) {
+  setWindowTitle(QStringLiteral("Select output options and program settings"));
+  pages_->setObjectName(QStringLiteral("pages"));
+  pages_->addTab(outputPage(), QStringLiteral("Output options"));
+  pages_->addTab(programPage(), QStringLiteral("Program settings"));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(pages_);
+  const OkCancelButtons buttons = addOkCancel(this, layout, false);
+  setMinimumWidth(480);
+  connect(buttons.ok, &QPushButton::clicked, this, &OutputOptionsDialog::okClicked);
+  connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  const OutputFields fields = outputFields(settings_, compressors_);
+  folder_->setText(fields.folder);
+  name_->setText(fields.name);
+  customWidth_->setValue(fields.customWidth);
+  customHeight_->setValue(fields.customHeight);
+  resolution_->setCurrentIndex(int(resolutionPresets().indexOf(fields.resolution)));
+  resolutionChanged(resolution_->currentText());
+  for (const CompressorInfo& compressor : compressors_)
+    compressor_->addItem(compressor.description);
+  compressor_->setCurrentIndex(fields.compressor);
+  frameRate_->setValue(fields.frameRate);
+  showThumb_->setChecked(fields.showThumb);
+}
+
+QWidget* OutputOptionsDialog::outputPage() {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("outputOptions"));
+  auto* grid = new QGridLayout(page);
+  int row = 0;
+  const auto addRow = [&](const QString& caption, QWidget* buddy, QLayout* fields) {
+    auto* label = new QLabel(caption, page);
+    label->setBuddy(buddy);
+    buddy->setAccessibleName(caption.trimmed().chopped(1));
+    grid->addWidget(label, row, 0);
+    grid->addLayout(fields, row++, 1);
+  };
+  const auto line = [](std::initializer_list<QWidget*> widgets, bool stretch) {
+    auto* box = new QHBoxLayout;
+    for (QWidget* w : widgets) box->addWidget(w);
+    if (stretch) box->addStretch();
+    return box;
+  };
+
+  folder_->setObjectName(QStringLiteral("folder"));
+  auto* browse = new QToolButton(page);
+  browse->setObjectName(QStringLiteral("browseFolder"));
+  browse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+  browse->setToolTip(QStringLiteral("Browse for the output folder"));
+  browse->setAccessibleName(browse->toolTip());
+  connect(browse, &QToolButton::clicked, this, &OutputOptionsDialog::browseFolder);
+  addRow(QStringLiteral("Output folder:"), folder_, line({folder_, browse}, false));
+
+  name_->setObjectName(QStringLiteral("fileName"));
+  auto* nameCaption = new QLabel(QStringLiteral("File Name: \nw/o extens."), page);
+  nameCaption->setBuddy(name_);
+  name_->setAccessibleName(QStringLiteral("File Name"));
+  auto* extension = new QLabel(QStringLiteral("<b>.AVI</b>"), page);
+  grid->addWidget(nameCaption, row, 0);
+  grid->addLayout(line({name_, extension}, false), row++, 1);
+
+  resolution_->setObjectName(QStringLiteral("resolution"));
+  resolution_->setEditable(true);
+  resolution_->setInsertPolicy(QComboBox::NoInsert);
+  resolution_->addItems(resolutionPresets());
+  resolution_->setMaxVisibleItems(resolutionPresets().size());
+  customWidth_->setObjectName(QStringLiteral("customWidth"));
+  customWidth_->setAccessibleName(QStringLiteral("Width"));
+  customHeight_->setObjectName(QStringLiteral("customHeight"));
+  customHeight_->setAccessibleName(QStringLiteral("Height"));
+  connect(resolution_, &QComboBox::currentTextChanged, this,
+          &OutputOptionsDialog::resolutionChanged);
+  addRow(QStringLiteral("Resolution:"), resolution_,
+         line({resolution_, customWidth_, customX_, customHeight_}, true));
+
+  compressor_->setObjectName(QStringLiteral("compressor"));
+  addRow(QStringLiteral("Video compressor:"), compressor_, line({compressor_}, true));
+
+  frameRate_->setObjectName(QStringLiteral("frameRate"));
+  addRow(QStringLiteral("Frame rate:"), frameRate_,
+         line({frameRate_, new QLabel(QStringLiteral("Hz"), page)}, true));
+
+  auto* note = new QLabel(QStringLiteral("Note. Some video compressors may not work properly.\n"
+                                         "For more detail, please read Help."),
+                          page);
+  grid->addWidget(note, row++, 0, 1, 2);
+  grid->setRowStretch(row, 1);
+  grid->setColumnStretch(1, 1);
+  return page;
+}
+
+QWidget* OutputOptionsDialog::programPage() {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("programSettings"));
+  auto* layout = new QVBoxLayout(page);
+  showThumb_->setObjectName(QStringLiteral("showThumbnails"));
+  layout->addWidget(showThumb_);
+  layout->addStretch();
+  return page;
+}
+
+OutputFields OutputOptionsDialog::fields() const {
+  return {folder_->text(),       name_->text(),          resolution_->currentText(),
+          customWidth_->value(), customHeight_->value(), compressor_->currentIndex(),
+          frameRate_->value(),   showThumb_->isChecked()};
+}
+
+void OutputOptionsDialog::okClicked() {
+  Settings stored = settings_;
+  const QString refusal = storeOutputFields(fields(), compressors_, stored);
+  if (!refusal.isEmpty()) {
+    showMessage(this, MessageKind::Warning, refusal);
+    return;
+  }
+  settings_ = stored;
+  accept();
+}
+
+void OutputOptionsDialog::browseFolder() {
+  const QString folder =
+      QFileDialog::getExistingDirectory(this, QStringLiteral("Output folder"), folder_->text());
+  if (!folder.isEmpty()) folder_->setText(folder);
+}
+
+void OutputOptionsDialog::resolutionChanged(const QString& text) {
+  const bool custom = text == kCustom;
+  customWidth_->setVisible(custom);
+  customX_->setVisible(custom);
+  customHeight_->setVisible(custom);
+}
+
+void OutputOptionsDialog::showEvent(QShowEvent* event) {
+  pages_->setCurrentIndex(0);
+  centreOnScreen(this);
+  QDialog::showEvent(event);
+}
+
+bool editOutputOptions(QWidget* parent, Settings& settings) {
+  settings.fileName.remove('"');
+  OutputOptionsDialog dialog(settings, availableCompressors(), parent);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  settings = dialog.settings();
+  return true;
+}
+
+}  // namespace reelcraft::ui

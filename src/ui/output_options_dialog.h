@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+#include <vector>
+
+#include "app/settings.h"
+#include "media/compressors.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QTabWidget;
+
+namespace reelcraft::ui {
+
+// The resolutions offered, "Custom" last.
+const QStringList& resolutionPresets();
+
+// What the output options dialog's fields hold.
+struct OutputFields {
+  QString folder;      // without a trailing "/" (but "/" itself)
+  QString name;        // the file name without its extension
+  QString resolution;  // a preset, "Custom" or whatever was typed
+  int customWidth = 800;
+  int customHeight = 600;
+  int compressor = -1;  // index in the compressor list; -1 for none
+  int frameRate = 25;
+  bool showThumb = true;
+};
+
+// The fields for `settings`: the output file split into folder and name,
+// the preset that reads "ResX x ResY" or else "Custom" with the numbers in
+// the custom fields, and the compressor whose code is AVICodec (none when
+// it is not in `compressors`).
+OutputFields outputFields(const Settings& settings, const std::vector<CompressorInfo>& compressors);
+
+// Stores `fields` into `settings`: FileName is the folder, a "/" unless it
+// ends in one, the name and ".avi". Returns an empty string, or why the
+// fields are refused (a resolution that is neither "Custom" nor a width,
+// " x " and a height; a width or height below 1; no compressor), in which
+// case nothing is stored.
+QString storeOutputFields(const OutputFields& fields,
+                          const std::vector<CompressorInfo>& compressors, Settings& settings);
+
+// "Select output options and program settings": the output file, the
+// resolution, the compressor and the frame rate on one page, whether the
+// slide list shows thumbnails on the other. OK is refused with a message
+// while storeOutputFields() refuses the fields.
+class OutputOptionsDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  OutputOptionsDialog(const Settings& settings, std::vector<CompressorInfo> compressors,
+                      QWidget* parent = nullptr);
+
+  OutputFields fields() const;
+  // The settings with the fields stored, once OK was accepted.
+  const Settings& settings() const { return settings_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QWidget* outputPage();
+  QWidget* programPage();
+  void okClicked();
+  void browseFolder();
+  void resolutionChanged(const QString& text);
+
+  Settings settings_;
+  const std::vector<CompressorInfo> compressors_;
+  QTabWidget* pages_;
+  QLineEdit* folder_;
+  QLineEdit* name_;
+  QComboBox* resolution_;
+  QSpinBox* customWidth_;
+  QLabel* customX_;
+  QSpinBox* customHeight_;
+  QComboBox* compressor_;
+  QSpinBox* frameRate_;
+  QCheckBox* showThumb_;
+};
+
+// The Options command: removes every double quote from the stored FileName
+// (kept even when the dialog is cancelled), then opens the dialog on
+// `settings` and the compressors the AVI writer has. True when OK stored
+// new values into `settings`.
+bool editOutputOptions(QWidget* parent, Settings& settings);
+
+}  // namespace reelcraft::ui

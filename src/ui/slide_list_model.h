@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QPixmap>
+#include <mutex>
+#include <vector>
+
+#include "app/slide_list.h"
+
+namespace reelcraft::ui {
+
+// The slide list: the one record of the slides, which the list view shows,
+// the conversion reads while it runs and the preview copies. Its rows are
+// changed only on the GUI thread; snapshot() may be called from any thread.
+//
+// Thumbnails are kept by index, as a list of 64 x 64 pictures that only
+// grows: a deleted row leaves its thumbnail behind, moving rows exchanges
+// their indexes, and only clear() empties it.
+class SlideListModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  enum Column {
+    PreviewColumn,
+    FileNameColumn,
+    PhotoDurationColumn,
+    TransitionColumn,
+    TransitionDurationColumn,
+    ColumnCount
+  };
+
+  using QAbstractTableModel::QAbstractTableModel;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  // The rows as they stand, copied under the lock: safe from any thread.
+  std::vector<SlideRow> snapshot() const;
+
+  // GUI thread only, from here on.
+  const SlideRow& row(int i) const { return rows_[std::size_t(i)]; }
+  int thumbnailCount() const { return int(thumbnails_.size()); }
+  const QPixmap& thumbnail(int index) const { return thumbnails_[index]; }
+
+  // Appends a row; with a thumbnail, that joins the list and the row takes its
+  // index, otherwise the row has none.
+  void append(SlideRow row, const QPixmap& thumbnail = {});
+
+  // Move the selected rows one place up (or down): each selected row, taken
+  // from the top (or from the bottom), exchanges its texts and thumbnail index
+  // with its neighbour, so a block of selected rows moves as a block; the
+  // first (or last) row, and a block that holds it, never moves. Return the
+  // rows selected afterwards.
+  QList<int> moveUp(const QList<int>& selected);
+  QList<int> moveDown(const QList<int>& selected);
+  void remove(const QList<int>& selected);
+  // Puts `row` in place of row i, keeping its thumbnail index.
+  void replace(int i, SlideRow row);
+  // Every row and every thumbnail.
+  void clear();
+
+  // Whether the view shows the thumbnails.
+  void setShowThumbnails(bool show);
+  bool showThumbnails() const { return showThumbnails_; }
+
+ private:
+  QList<int> move(const QList<int>& selected, int step);
+  void exchange(int a, int b);
+
+  mutable std::mutex mutex_;  // held by the GUI thread while it changes rows_
+  std::vector<SlideRow> rows_;
+  QList<QPixmap> thumbnails_;
+  bool showThumbnails_ = true;
+};
+
+}  // namespace reelcraft::ui

@@ -1,0 +1,72 @@
+#include "ui/slide_properties_dialog.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "ui/dialog_parts.h"
+#include "ui/message_box.h"
+
+namespace reelcraft::ui {
+
+SlidePropertiesDialog::SlidePropertiesDialog(const SlideValues& values, QWidget* parent)
+    : QDialog(parent),
+      photoTime_(durationField(0.01, this)),
+      transition_(new QComboBox(this)),
+      transitionTime_(durationField(0, this)) {
+  setWindowTitle(QStringLiteral("Change the photo and transition property"));
+  photoTime_->setObjectName(QStringLiteral("photoDuration"));
+  transition_->setObjectName(QStringLiteral("transition"));
+  transitionTime_->setObjectName(QStringLiteral("transitionDuration"));
+  transition_->addItems(transitionList());
+  transition_->setMaxVisibleItems(20);
+
+  photoTime_->setValue(values.photoTime);
+  transition_->setCurrentIndex(values.effect);
+  transitionTime_->setValue(values.transitionTime);
+
+  auto* fields = new QGridLayout;
+  const auto addRow = [&](int row, const QString& caption, QWidget* field, bool seconds) {
+    auto* label = new QLabel(caption, this);
+    label->setBuddy(field);
+    field->setAccessibleName(caption.chopped(1));
+    fields->addWidget(label, row, 0);
+    if (seconds) {
+      fields->addWidget(field, row, 1);
+      fields->addWidget(new QLabel(QStringLiteral("seconds"), this), row, 2);
+    } else {
+      fields->addWidget(field, row, 1, 1, 2);
+    }
+  };
+  addRow(0, QStringLiteral("Photo Duration:"), photoTime_, true);
+  addRow(1, QStringLiteral("Transition Effect:"), transition_, false);
+  addRow(2, QStringLiteral("Transition Duration:"), transitionTime_, true);
+  fields->setColumnStretch(2, 1);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(fields);
+  layout->addSpacing(8);
+  addOkCancel(this, layout);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+SlideValues SlidePropertiesDialog::values() const {
+  return {float(photoTime_->value()), float(transitionTime_->value()), transition_->currentIndex()};
+}
+
+bool editSlideProperties(QWidget* parent, std::vector<SlideRow>& rows,
+                         const std::vector<int>& selected) {
+  if (selected.empty()) {
+    showMessage(parent, MessageKind::Warning, QStringLiteral("Please select an item(s)."));
+    return false;
+  }
+  SlidePropertiesDialog dialog(readSlide(rows.at(selected.front())), parent);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const SlideValues values = dialog.values();
+  for (const int row : selected) writeSlide(rows.at(row), values);
+  return true;
+}
+
+}  // namespace reelcraft::ui

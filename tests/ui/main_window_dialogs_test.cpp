@@ -1,0 +1,136 @@
+// The main window's buttons that open the dialogs and the preview: what each
+// takes from the window and what the window does with the answer.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimer>
+
+#include "main_window_fixture.h"
+
+namespace reelcraft::ui::test {
+namespace {
+
+using reelcraft::test::solidImage;
+
+// Runs `answer` on the next modal dialog as soon as it opens.
+void whenDialogOpens(const std::function<void(QWidget*)>& answer) {
+  QTimer::singleShot(0, [answer] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    answer(dialog);
+  });
+}
+
+template <typename T>
+T* field(QWidget* dialog, const char* name) {
+  T* child = dialog->findChild<T*>(QString::fromLatin1(name));
+  EXPECT_NE(child, nullptr) << name;
+  return child;
+}
+
+class MainWindowDialogs : public MainWindowTest {
+ protected:
+  void addThree() {
+    open([](Settings& s) {
+      s.randomTrans = false;
+      s.transEffect = 12;
+    });
+    addPhotos({photo("a.png", solidImage(40, 30, 0xff0000)),
+               photo("b.png", solidImage(40, 30, 0x00ff00)),
+               photo("c.png", solidImage(40, 30, 0x0000ff))});
+  }
+  void select(std::initializer_list<int> rows) {
+    QItemSelection selection;
+    for (int r : rows)
+      selection.select(window->slides().index(r, 0),
+                       window->slides().index(r, SlideListModel::ColumnCount - 1));
+    window->slideView()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  }
+};
+
+TEST_F(MainWindowDialogs, PropertiesWithNothingSelectedSayItByButtonAndDoubleClick) {
+  addThree();
+  window->slideView()->clearSelection();
+  click(MainWindow::Command::ItemProperties);
+  QTest::mouseDClick(window->slideView()->viewport(), Qt::LeftButton, {},
+                     QPoint(5, window->slideView()->viewport()->height() - 5));
+  ASSERT_EQ(messages.size(), 2u);
+  for (const Message& m : messages) {
+    EXPECT_EQ(m.kind, MessageKind::Warning);
+    EXPECT_EQ(m.text, "Please select an item(s).");
+  }
+}
+
+TEST_F(MainWindowDialogs, PropertiesOkWritesEverySelectedRowAndKeepsTheirThumbnails) {
+  addThree();
+  select({0, 2});
+  const int thumbnail0 = window->slides().row(0).imageIndex;
+  const int thumbnail2 = window->slides().row(2).imageIndex;
+  const SlideRow untouched = window->slides().row(1);
+  whenDialogOpens([](QWidget* dialog) {
+    field<QDoubleSpinBox>(dialog, "photoDuration")->setValue(3.5);
+    field<QComboBox>(dialog, "transition")->setCurrentIndex(7);
+    field<QDoubleSpinBox>(dialog, "transitionDuration")->setValue(1.5);
+    field<QPushButton>(dialog, "okButton")->click();
+  });
+  click(MainWindow::Command::ItemProperties);
+  for (int r : {0, 2}) {
+    const SlideValues v = readSlide(window->slides().row(r));
+    EXPECT_FLOAT_EQ(v.photoTime, 3.5f);
+    EXPECT_EQ(v.effect, 7);
+    EXPECT_FLOAT_EQ(v.transitionTime, 1.5f);
+  }
+  EXPECT_EQ(window->slides().row(0).imageIndex, thumbnail0);
+  EXPECT_EQ(window->slides().row(2).imageIndex, thumbnail2);
+  EXPECT_EQ(window->slides().row(1), untouched);
+}
+
+TEST_F(MainWindowDialogs, TransitionOkGivesNewSlidesTheNewDefaults) {
+  addThree();
+  whenDialogOpens([](QWidget* dialog) {
+    field<QRadioButton>(dialog, "same")->setChecked(true);
+    field<QComboBox>(dialog, "effect")->setCurrentIndex(40);
+    field<QPushButton>(dialog, "okButton")->click();
+  });
+  click(MainWindow::Command::Transition);
+  EXPECT_FALSE(window->settings().randomTrans);
+  EXPECT_EQ(window->settings().transEffect, 40);
+  addPhotos({photo("d.png", solidImage(40, 30, 0xffffff))});
+  EXPECT_EQ(readSlide(window->slides().row(3)).effect, 40);
+}
+
+// The status line and the thumbnails follow the options, whatever the answer.
+TEST_F(MainWindowDialogs, OptionsApplyTheirSettingsWhenTheDialogCloses) {
+  addThree();
+  window->settings().fileName = dir.filePath("\"show\".avi");
+  whenDialogOpens([](QWidget* dialog) { field<QPushButton>(dialog, "cancelButton")->click(); });
+  click(MainWindow::Command::Options);
+  EXPECT_TRUE(window->statusLine()->text().endsWith(
+      QStringLiteral("Output file: %1 | Resolution: 800 x 600").arg(dir.filePath("show.avi"))))
+      << window->statusLine()->text().toStdString();
+
+  whenDialogOpens([](QWidget* dialog) {
+    field<QCheckBox>(dialog, "showThumbnails")->setChecked(false);
+    field<QPushButton>(dialog, "okButton")->click();
+  });
+  click(MainWindow::Command::Options);
+  EXPECT_FALSE(window->settings().showThumb);
+  EXPECT_FALSE(window->slides().showThumbnails());
+}
+
+TEST_F(MainWindowDialogs, PreviewNeedsTwoSlides) {
+  open();
+  addPhotos({photo("a.png", solidImage(40, 30, 0xff0000))});
+  click(MainWindow::Command::Preview);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].kind, MessageKind::Warning);
+  EXPECT_EQ(messages[0].text, "Please add photos into the list");
+}
+
+}  // namespace
+}  // namespace reelcraft::ui::test

@@ -1,0 +1,231 @@
+#include "ui/output_options_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+#include "ui/modal_driver.h"
+
+namespace reelcraft::ui {
+namespace {
+
+using testing::MessageLog;
+using testing::whenShown;
+
+// A user at the dialog: reads and changes its fields.
+struct Form {
+  OutputOptionsDialog& dialog;
+
+  template <typename W>
+  W* field(const char* name) const {
+    W* w = dialog.findChild<W*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  QLineEdit* folder() const { return field<QLineEdit>("folder"); }
+  QLineEdit* name() const { return field<QLineEdit>("fileName"); }
+  QComboBox* resolution() const { return field<QComboBox>("resolution"); }
+  QSpinBox* width() const { return field<QSpinBox>("customWidth"); }
+  QSpinBox* height() const { return field<QSpinBox>("customHeight"); }
+  QComboBox* compressor() const { return field<QComboBox>("compressor"); }
+  QCheckBox* thumbnails() const { return field<QCheckBox>("showThumbnails"); }
+  bool customShown() const { return !width()->isHidden() && !height()->isHidden(); }
+
+  static void retype(QWidget* w, const QString& text) {
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_Delete);
+    QTest::keyClicks(w, text);
+  }
+  void ok() const { QTest::mouseClick(field<QPushButton>("okButton"), Qt::LeftButton); }
+  void cancel() const { QTest::mouseClick(field<QPushButton>("cancelButton"), Qt::LeftButton); }
+};
+
+// Opens the Options command on `settings`, lets `user` work in the dialog,
+// and returns the command's result.
+bool runOptions(Settings& settings, std::function<void(const Form&)> user) {
+  whenShown<OutputOptionsDialog>([user](OutputOptionsDialog& dialog) { user(Form{dialog}); });
+  return editOutputOptions(nullptr, settings);
+}
+
+Settings someSettings() {
+  Settings s;
+  s.fileName = "/home/me/Videos/show.avi";
+  s.resX = 1280;
+  s.resY = 720;
+  s.aviCodec = kDefaultCompressor;
+  s.frameRate = 30;
+  s.showThumb = true;
+  return s;
+}
+
+TEST(OutputOptions, ShowsThePresetOrCustomAndStoresTheResolution) {
+  struct Case {
+    int resX, resY;
+    QString shown;  // the resolution box on opening
+    bool customShown;
+    std::function<void(const Form&)> change;
+    int storedX, storedY;
+  };
+  const Case cases[] = {
+      {1280, 720, "1280 x 720", false, nullptr, 1280, 720},
+      {1000, 500, "Custom", true, nullptr, 1000, 500},
+      {800, 600, "800 x 600", false,
+       [](const Form& f) { f.resolution()->setCurrentText("640 x 480"); }, 640, 480},
+      {800, 600, "800 x 600", false,
+       [](const Form& f) { Form::retype(f.resolution(), "1000 x 700"); }, 1000, 700},
+      {1280, 720, "1280 x 720", false,
+       [](const Form& f) {
+         f.resolution()->setCurrentIndex(int(resolutionPresets().size()) - 1);
+         EXPECT_TRUE(f.customShown());
+         EXPECT_EQ(f.width()->value(), 800);  // what the custom fields hold until set
+         Form::retype(f.width(), "321");
+         Form::retype(f.height(), "123");
+       },
+       321, 123},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown.toStdString());
+    Settings settings = someSettings();
+    settings.resX = c.resX;
+    settings.resY = c.resY;
+    EXPECT_TRUE(runOptions(settings, [&](const Form& f) {
+      EXPECT_EQ(f.resolution()->currentText(), c.shown);
+      EXPECT_EQ(f.customShown(), c.customShown);
+      if (c.customShown) {
+        EXPECT_EQ(f.width()->value(), c.resX);
+        EXPECT_EQ(f.height()->value(), c.resY);
+      }
+      if (c.change) c.change(f);
+      f.ok();
+    }));
+    EXPECT_EQ(settings.resX, c.storedX);
+    EXPECT_EQ(settings.resY, c.storedY);
+  }
+}
+
+TEST(OutputOptions, SplitsTheOutputFileIntoFolderAndNameAndJoinsThemAgain) {
+  struct Case {
+    QString stored, folder, name;
+    QString newFolder;  // typed over the folder; null: left alone
+    QString stored2;    // with the name changed to "trip"
+  };
+  const Case cases[] = {
+      {"/home/me/Videos/show.avi", "/home/me/Videos", "show", {}, "/home/me/Videos/trip.avi"},
+      {"/home/me/Videos/show.avi", "/home/me/Videos", "show", "/tmp/", "/tmp/trip.avi"},
+      {"/home/me/Videos/show.avi", "/home/me/Videos", "show", "", "/trip.avi"},
+      {"\"/home/me/My Videos/my.show.AVI\"",
+       "/home/me/My Videos",
+       "my.show",
+       {},
+       "/home/me/My Videos/trip.avi"},
+      {"/show.avi", "/", "show", {}, "/trip.avi"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.toStdString());
+    Settings settings = someSettings();
+    settings.fileName = c.stored;
+    EXPECT_TRUE(runOptions(settings, [&](const Form& f) {
+      EXPECT_EQ(f.folder()->text(), c.folder);
+      EXPECT_EQ(f.name()->text(), c.name);
+      if (!c.newFolder.isNull()) Form::retype(f.folder(), c.newFolder);
+      Form::retype(f.name(), "trip");
+      f.ok();
+    }));
+    EXPECT_EQ(settings.fileName, c.stored2);
+  }
+}
+
+TEST(OutputOptions, CancelKeepsOnlyTheQuoteRemoval) {
+  Settings settings = someSettings();
+  settings.fileName = "\"/home/me/Videos/show.avi\"";
+  Settings expected = settings;
+  expected.fileName = "/home/me/Videos/show.avi";
+  EXPECT_FALSE(runOptions(settings, [](const Form& f) {
+    EXPECT_EQ(f.dialog.findChild<QTabWidget*>("pages")->currentIndex(), 0);
+    Form::retype(f.name(), "trip");
+    f.resolution()->setCurrentText("640 x 480");
+    f.thumbnails()->setChecked(false);
+    f.cancel();
+  }));
+  EXPECT_EQ(settings, expected);
+}
+
+TEST(OutputOptions, KeepsTheInstalledCompressorFrameRateAndThumbnails) {
+  const std::vector<CompressorInfo> installed = availableCompressors();
+  ASSERT_GE(installed.size(), 2u);
+  Settings settings = someSettings();
+  settings.aviCodec = installed.back().code;
+  settings.showThumb = false;
+  const Settings before = settings;
+  EXPECT_TRUE(runOptions(settings, [&](const Form& f) {
+    EXPECT_EQ(f.compressor()->count(), int(installed.size()));
+    EXPECT_EQ(f.compressor()->currentText(), installed.back().description);
+    EXPECT_EQ(f.field<QSpinBox>("frameRate")->value(), 30);
+    EXPECT_FALSE(f.thumbnails()->isChecked());
+    f.ok();
+  }));
+  EXPECT_EQ(settings, before);
+
+  // Thumbnails on, then off again.
+  for (const bool show : {true, false}) {
+    EXPECT_TRUE(runOptions(settings, [&](const Form& f) {
+      f.thumbnails()->setChecked(show);
+      Form::retype(f.field<QSpinBox>("frameRate"), "12");
+      f.ok();
+    }));
+    EXPECT_EQ(settings.showThumb, show);
+    EXPECT_EQ(settings.frameRate, 12);
+  }
+}
+
+// A refused OK says why, keeps the dialog open and stores nothing; once the
+// fields are mended OK stores them.
+TEST(OutputOptions, RefusesWhatCannotBeStored) {
+  const std::vector<CompressorInfo> installed = availableCompressors();
+  struct Case {
+    QString resolution;  // typed; null: left alone
+    QString codec;       // stored before opening
+    QString message;
+  };
+  const QString notASize = "is not a width, \" x \" and a height";
+  const Case cases[] = {
+      {"big", kDefaultCompressor, notASize},
+      {"1000x700", kDefaultCompressor, notASize},
+      {"640 x", kDefaultCompressor, notASize},
+      {"0 x 480", kDefaultCompressor, "at least 1 pixel"},
+      {"640 x -2", kDefaultCompressor, "at least 1 pixel"},
+      {{}, "none", "Please select a video compressor."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.resolution.toStdString());
+    Settings settings = someSettings();
+    settings.aviCodec = c.codec;
+    const Settings before = settings;
+    MessageLog messages;
+    EXPECT_TRUE(runOptions(settings, [&](const Form& f) {
+      Form::retype(f.name(), "trip");
+      if (!c.resolution.isNull()) Form::retype(f.resolution(), c.resolution);
+      f.ok();
+      EXPECT_TRUE(f.dialog.isVisible());
+      ASSERT_EQ(messages.texts.size(), 1);
+      EXPECT_TRUE(messages.texts[0].contains(c.message)) << messages.texts[0].toStdString();
+      EXPECT_EQ(f.dialog.settings(), before);
+      f.resolution()->setCurrentText("640 x 480");
+      f.compressor()->setCurrentIndex(0);
+      f.ok();
+    }));
+    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(settings.fileName, "/home/me/Videos/trip.avi");
+    EXPECT_EQ(settings.resX, 640);
+    EXPECT_EQ(settings.aviCodec, installed.front().code);
+  }
+}
+
+}  // namespace
+}  // namespace reelcraft::ui

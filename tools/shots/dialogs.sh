@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The three option dialogs, opened from the main window by their keys:
+#   transition-options.png  Ctrl+T, half way through the first sample
+#   slide-properties.png    F2 on the selected slides
+#   output-options.png      Ctrl+Shift+O, the first page
+#   program-settings.png    the same dialog's second page
+# Usage: tools/shots/dialogs.sh OUTDIR
+source "$(dirname "$0")/common.sh"
+outdir=${1:?usage: tools/shots/dialogs.sh OUTDIR}
+
+# Settings that make the pictures tell something: the same transition for
+# every new slide (a starburst, which shows well in a small sample), and an
+# output file in a plain folder.
+mkdir -p "$XDG_CONFIG_HOME/Quillbyte"
+cat >"$XDG_CONFIG_HOME/Quillbyte/Reelcraft.reg" <<'REG'
+Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Software\Quillbyte\Reelcraft\Options]
+"RandomTrans"="0"
+"TransEffect"=dword:00000074
+"ResX"=dword:00000500
+"ResY"=dword:000002d0
+"FileName"="/home/me/Videos/holiday.avi"
+REG
+
+start_program
+add_sample_photos
+
+# A sample starts as the dialog opens and lasts about two seconds; shot
+# waits one second before it saves the screen.
+xdotool windowfocus --sync "$main_window"
+keys ctrl+t
+dialog=$(wait_window '^Photo and Transition options$')
+shot "$outdir/transition-options.png" "$dialog"
+keys Escape
+
+# The second slide selected with the mouse.
+xdotool windowfocus --sync "$main_window"
+xdotool mousemove --window "$main_window" 120 200 click 1
+sleep 0.5
+keys F2
+dialog=$(wait_window '^Change the photo and transition property$')
+shot "$outdir/slide-properties.png" "$dialog"
+keys Escape
+
+xdotool windowfocus --sync "$main_window"
+keys ctrl+shift+o
+dialog=$(wait_window '^Select output options and program settings$')
+shot "$outdir/output-options.png" "$dialog"
+keys ctrl+Tab
+shot "$outdir/program-settings.png" "$dialog"
+keys Escape

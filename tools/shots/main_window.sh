@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The main window with the five sample photos and their thumbnails
+# (main-window.png), and the Add Photo dialog previewing one of them
+# (file-dialog.png). Usage: tools/shots/main_window.sh OUTDIR
+source "$(dirname "$0")/common.sh"
+outdir=${1:?usage: tools/shots/main_window.sh OUTDIR}
+
+start_program
+
+dialog=$(open_photo_dialog)
+sleep 1
+# The third file of the list, lakeside.jpg, under the mouse.
+xdotool mousemove --window "$dialog" 170 106 click 1
+sleep 1
+shot "$outdir/file-dialog.png" "$dialog"
+keys Escape
+
+add_sample_photos
+xdotool windowfocus --sync "$main_window"
+keys Tab Tab Tab Tab Tab Tab Down   # from Add Photo to the list, second row
+shot "$outdir/main-window.png" "$main_window"
