@@ -1,7 +1,8 @@
 #pragma once
 
-// A small file system of its own for the tests of a full disk: a tmpfs of a
-// few pages mounted over a temporary folder, filled up on demand. Mounting
+// A small file system of its own for the tests of a full disk: a tmpfs of
+// `size` (64 KB unless given) mounted over a temporary folder, filled up on
+// demand. Mounting
 // needs root (CI runs as root); elsewhere the tests skip with the reason.
 
 #include <fcntl.h>
@@ -18,10 +19,11 @@ namespace reelcraft::test {
 
 class FullDisk {
  public:
-  FullDisk() {
+  explicit FullDisk(const char* size = "64k") {
+    const std::string options = std::string("size=") + size;
     if (geteuid() != 0) {
       skipReason_ = "mounting a small tmpfs for the full disk needs root";
-    } else if (::mount("tmpfs", qPrintable(dir_.path()), "tmpfs", 0, "size=64k") != 0) {
+    } else if (::mount("tmpfs", qPrintable(dir_.path()), "tmpfs", 0, options.c_str()) != 0) {
       skipReason_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
     }
   }

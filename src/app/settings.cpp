@@ -188,8 +188,9 @@ Entry newEntry(const Document& document, const QString& text,
           0};
 }
 
-// A logical line that ends in a backslash at the end of the file waits for a
-// continuation: whatever line follows it would join it.
+// A logical line that ends in a backslash before a blank line or the end of
+// the file waits for a continuation: any line but a blank one put right after
+// it would join it.
 bool awaitsContinuation(const Entry& entry) {
   return entry.text.endsWith(u'\\') && !entry.text.startsWith(u';') && !entry.text.startsWith(u'[');
 }
@@ -202,18 +203,20 @@ Document parse(QByteArrayView bytes, const Warner& warn) {
   if (document.encoding != Encoding::Utf8) bytes = bytes.first(bytes.size() & ~qsizetype(1));
   const std::vector<QByteArray> lines = splitLines(bytes, document.encoding);
   std::vector<QString> texts;
+  // The lines this program adds end in CRLF when every line does.
+  bool someLineEnds = false, allCrLf = true;
   for (const QByteArray& line : lines) {
     QString text = decodeLine(line, document.encoding);
     if (texts.empty() && text.startsWith(QChar::ByteOrderMark)) text.remove(0, 1);
     if (text.endsWith(u'\n')) {
       text.chop(1);
-      if (text.endsWith(u'\r')) {
-        text.chop(1);
-        if (texts.empty()) document.lineEnd = QStringLiteral("\r\n");
-      }
+      someLineEnds = true;
+      allCrLf = allCrLf && text.endsWith(u'\r');
+      if (text.endsWith(u'\r')) text.chop(1);
     }
     texts.push_back(std::move(text));
   }
+  if (someLineEnds && allCrLf) document.lineEnd = QStringLiteral("\r\n");
 
   bool beforeFirstLine = true;
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -234,9 +237,10 @@ Document parse(QByteArrayView bytes, const Warner& warn) {
       document.sections.push_back({std::move(entry), std::move(name), {}});
       continue;
     }
-    // A value, perhaps continued over the following lines.
+    // A value, perhaps continued over the following lines; a blank line ends
+    // it all the same.
     QString logical = entry.text;
-    while (logical.endsWith(u'\\') && i + 1 < lines.size()) {
+    while (logical.endsWith(u'\\') && i + 1 < lines.size() && !texts[i + 1].trimmed().isEmpty()) {
       logical.chop(1);
       entry.raw += lines[++i];
       logical += texts[i].trimmed();
@@ -501,8 +505,8 @@ void addValue(Document& document, Section& section, Entry entry) {
   std::vector<Entry>& entries = section.entries;
   auto at = entries.end();
   while (at != entries.begin() && std::prev(at)->text.isEmpty()) --at;
-  // A line that waits for its continuation at the end of the file stays last:
-  // the added line would become part of it.
+  // A line that waits for its continuation stays last: the added line would
+  // become part of it.
   if (at != entries.begin() && awaitsContinuation(*std::prev(at))) --at;
   endLine(document, at == entries.begin() ? section.header : *std::prev(at));
   entries.insert(at, std::move(entry));

@@ -330,6 +330,19 @@ TEST_F(SettingsTest, EveryLineThatIsNotOursIsKeptByteForByte) {
                                 "\"ShowThumb\"=\"1\"\n");
 }
 
+// A file without our section (another program's export, say) gains it at its
+// end, after a blank line; the last line, which had no line end, gets one.
+TEST_F(SettingsTest, AFileWithoutOurSectionGainsItAtTheEnd) {
+  const QString other = QStringLiteral(
+      "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Else]\n"
+      "\"A\"=\"b\"");
+  writeFile(other);
+  EXPECT_EQ(store_.load(), Settings());
+  EXPECT_EQ(readFile(),
+            other + QStringLiteral(
+                        "\n\n[HKEY_CURRENT_USER\\Software\\Quillbyte\\Reelcraft\\Options]\n\n"));
+}
+
 // What the registry editor exports: UTF-16 with a byte order mark, CRLF.
 TEST_F(SettingsTest, AUtf16RegistryExportIsReadAndWrittenBackAsUtf16) {
   const auto utf16 = [](const QString& text) {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "full_disk.h"
 #include "media/file_fixtures.h"
 #include "media/media_fixtures.h"
 
@@ -208,13 +209,8 @@ TEST_F(Unattended, TheOutputIsNeverOneOfThePhotos) {
 
 // A full disk: the message, a failure status, and the existing video intact.
 TEST_F(Unattended, AFullDiskLeavesTheExistingVideoIntact) {
-  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
-  const QString disk = home.filePath("disk");
-  ASSERT_TRUE(QDir().mkpath(disk));
-  const auto mounted = test::run("/bin/mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", disk});
-  if (mounted.exitCode != 0) GTEST_SKIP() << "cannot mount a tmpfs: " << mounted.err.toStdString();
-  const std::unique_ptr<const QString, void (*)(const QString*)> unmount(
-      &disk, [](const QString* d) { test::run("/bin/umount", {*d}); });
+  const test::FullDisk disk("1m");
+  if (!disk.skipReason().empty()) GTEST_SKIP() << disk.skipReason();
   addPhotos(2);
   // Uncompressed 160 x 120 frames: 57 KB each, 5.6 MB in all.
   writeSettings(
@@ -222,7 +218,7 @@ TEST_F(Unattended, AFullDiskLeavesTheExistingVideoIntact) {
       "\"TimeTrans\"=hex:00,00,00,00,00,00,f0,3f\n"
       "\"RandomTrans\"=\"0\"\n\"TransEffect\"=dword:00000005\n\"AVICodec\"=\"dib \"\n"
       "\"ResX\"=dword:000000a0\n\"ResY\"=dword:00000078\n");
-  const QString video = disk + "/video.avi";
+  const QString video = disk.filePath("video.avi");
   {
     QFile old(video);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -235,7 +231,8 @@ TEST_F(Unattended, AFullDiskLeavesTheExistingVideoIntact) {
   QFile old(video);
   ASSERT_TRUE(old.open(QIODevice::ReadOnly));
   EXPECT_EQ(old.readAll(), QByteArray(100 * 1024, 'v'));
-  EXPECT_EQ(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList{"video.avi"});
+  EXPECT_EQ(QDir(QFileInfo(video).path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList{"video.avi"});
 }
 
 TEST_F(Unattended, AnOddFrameSizeForA420CompressorIsRefused) {
