@@ -389,11 +389,10 @@ void MainWindow::clearList() {
 // --- Converting ------------------------------------------------------------------
 
 void MainWindow::convertOrStop() {
-  QAction* convert = action(Command::Convert);
   if (conversion_.converting()) {
     // Takes effect when the slide being rendered is done.
     conversion_.stop();
-    convert->setText(tr("Convert"));
+    showConvertButton(false);
     return;
   }
   if (converting()) return;  // a stopped conversion is finishing its slide
@@ -409,7 +408,7 @@ void MainWindow::convertOrStop() {
           QStringLiteral("File %1 exists. Do you want to replace it?").arg(settings_.fileName)))
     return;
 
-  convert->setText(tr("Stop"));
+  showConvertButton(true);
   conversionOptions_ = {settings_.fileName, settings_.aviCodec, settings_.frameRate,
                         QSize(settings_.resX, settings_.resY)};
   Conversion::Hooks hooks;
@@ -427,10 +426,18 @@ void MainWindow::convertOrStop() {
   updateProgressVisibility();
 }
 
+void MainWindow::showConvertButton(bool stop) {
+  QAction* convert = action(Command::Convert);
+  convert->setText(stop ? tr("Stop") : tr("Convert"));
+  convert->setIcon(
+      QIcon(stop ? QStringLiteral(":/icons/stop.svg") : QStringLiteral(":/icons/convert.svg")));
+  button(Command::Convert)->setAccessibleName(convert->text());
+}
+
 void MainWindow::conversionFinished() {
   if (!conversionThread_.joinable()) return;  // already ended by closing
   conversionThread_.join();
-  action(Command::Convert)->setText(tr("Convert"));
+  showConvertButton(false);
   progress_->setValue(100);
   updateProgressVisibility();
   if (closing_) return;

@@ -96,6 +96,8 @@ class MainWindow : public QMainWindow {
   void preview();
 
   void convertOrStop();
+  // The Convert button, or the Stop button it becomes while converting.
+  void showConvertButton(bool stop);
   void conversionFinished();
   void showHelp();
   void showHomePage();

@@ -1,6 +1,6 @@
 #include "ui/thumbnail_loader.h"
 
-#include <QtConcurrent/QtConcurrentMap>
+#include <algorithm>
 
 #include "media/image_reader.h"
 #include "media/media_error.h"
@@ -16,24 +16,45 @@ Thumbnail makeThumbnail(const QString& path, QColor background) {
 }
 
 ThumbnailLoader::ThumbnailLoader(const QStringList& paths, QColor background, QObject* parent)
-    : QObject(parent), paths_(paths) {
-  connect(&watcher_, &QFutureWatcher<Thumbnail>::resultReadyAt, this, &ThumbnailLoader::take);
-  watcher_.setFuture(QtConcurrent::mapped(
-      paths_, [background](const QString& path) { return makeThumbnail(path, background); }));
+    : QObject(parent), paths_(paths), background_(background) {
+  const int threads = std::max(1, std::min(int(std::thread::hardware_concurrency()), count()));
+  for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
 }
 
 ThumbnailLoader::~ThumbnailLoader() {
-  watcher_.cancel();
-  watcher_.waitForFinished();
+  cancelled_ = true;
+  for (std::thread& t : workers_) t.join();
 }
 
-void ThumbnailLoader::take(int index) {
-  waiting_.emplace(index, watcher_.resultAt(index));
-  // Hand back every thumbnail that is next in order.
-  for (auto it = waiting_.begin(); it != waiting_.end() && it->first == next_;
-       it = waiting_.erase(it), ++next_)
-    emit ready(next_, it->second);
-  if (next_ == count()) emit finished();
+void ThumbnailLoader::work() {
+  // Photos are taken in order, so the first rows come first.
+  for (int i = nextToDecode_++; i < count() && !cancelled_; i = nextToDecode_++) {
+    Thumbnail thumbnail = makeThumbnail(paths_[i], background_);
+    {
+      std::lock_guard lock(mutex_);
+      done_.emplace(i, std::move(thumbnail));
+    }
+    QMetaObject::invokeMethod(this, &ThumbnailLoader::handOver, Qt::QueuedConnection);
+  }
+}
+
+void ThumbnailLoader::handOver() {
+  // Every thumbnail that is next in order.
+  while (nextToHand_ < count()) {
+    Thumbnail thumbnail;
+    {
+      std::lock_guard lock(mutex_);
+      const auto it = done_.find(nextToHand_);
+      if (it == done_.end()) return;
+      thumbnail = std::move(it->second);
+      done_.erase(it);
+    }
+    emit ready(nextToHand_++, thumbnail);
+  }
+  if (nextToHand_ == count()) {
+    ++nextToHand_;  // finished only once
+    emit finished();
+  }
 }
 
 }  // namespace reelcraft::ui

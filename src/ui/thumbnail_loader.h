@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QColor>
-#include <QFutureWatcher>
 #include <QImage>
 #include <QObject>
 #include <QStringList>
+#include <atomic>
 #include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace reelcraft::ui {
 
@@ -19,10 +22,10 @@ struct Thumbnail {
 };
 Thumbnail makeThumbnail(const QString& path, QColor background);
 
-// Makes the thumbnails of a batch of photos on the thread pool, several at a
-// time, and hands each back on the GUI thread in the batch's order, however
-// the decodes finish. Deleting it cancels what has not started and waits for
-// what has.
+// Makes the thumbnails of a batch of photos on worker threads, one per core,
+// and hands each back on the GUI thread in the batch's order, however the
+// decodes finish. Deleting it leaves the photos not yet started and waits for
+// the decodes under way.
 class ThumbnailLoader : public QObject {
   Q_OBJECT
 
@@ -40,12 +43,17 @@ class ThumbnailLoader : public QObject {
   void finished();
 
  private:
-  void take(int index);
+  void work();
+  void handOver();
 
-  QStringList paths_;
-  QFutureWatcher<Thumbnail> watcher_;
-  std::map<int, Thumbnail> waiting_;  // done but not yet handed back
-  int next_ = 0;
+  const QStringList paths_;
+  const QColor background_;
+  std::atomic<int> nextToDecode_{0};
+  std::atomic<bool> cancelled_{false};
+  std::mutex mutex_;               // guards done_
+  std::map<int, Thumbnail> done_;  // decoded, not yet handed back
+  int nextToHand_ = 0;             // GUI thread only
+  std::vector<std::thread> workers_;
 };
 
 }  // namespace reelcraft::ui

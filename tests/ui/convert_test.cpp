@@ -75,6 +75,7 @@ TEST_F(ConvertTest, ConvertsAndSaysDone) {
   click(C::Convert);
   EXPECT_TRUE(window->converting());
   EXPECT_EQ(caption(), "Stop");
+  EXPECT_EQ(window->button(C::Convert)->accessibleName(), "Stop");
   EXPECT_TRUE(window->progressBar()->isVisible());
   ASSERT_TRUE(waitForEnd());
   const QString file = dir.filePath("show.avi");
