@@ -10,6 +10,7 @@
 //   GUI pause the longest time the GUI thread did not handle its events,
 //             seen by a 5 ms timer, while the next photos were read and the
 //             frames painted
+//   opening   the time the window takes to open: it reads the first photo
 //
 // Usage: preview_bench PHOTO... (run by bench/preview_bench.sh on Xvfb)
 // Options through the environment: PREVIEW_SIZE=1920x1080, PREVIEW_PHOTO=2.0
@@ -73,7 +74,9 @@ int main(int argc, char** argv) {
   const int slides = int(rows.size());
 
   EventLoopClock clock;
-  ui::PreviewWindow window(rows, size, nullptr, &clock, c);
+  const Ms beforeOpening = clock.now();
+  ui::PreviewWindow window(rows, size, nullptr, &clock, c);  // reads the first photo
+  const Ms opening = clock.now() - beforeOpening;
   if (window.size() != size) {
     std::fprintf(stderr, "the screen is too small for %dx%d\n", size.width(), size.height());
     return 1;
@@ -126,6 +129,7 @@ int main(int argc, char** argv) {
   std::printf("preview %dx%d, %d slides, photo %.2f s, transition %.1f s (a frame every %lld ms)\n",
               size.width(), size.height(), slides, photoTime, transitionTime,
               static_cast<long long>(period));
+  std::printf("opening, the first photo read: %lld ms\n", static_cast<long long>(opening));
   std::printf("transitions started: %zu of %d, latest start %lld ms after its time\n",
               starts.size(), slides, static_cast<long long>(latestStart));
   std::printf("frames shown: %zu of %d (the rest skipped by exact timing)\n", frames.size(),

@@ -1,5 +1,6 @@
 #include "player/player_widget.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QLoggingCategory>
 #include <QPaintEvent>
@@ -10,6 +11,10 @@
 #include <utility>
 
 #include "media/bitmap_image.h"
+
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 namespace reelcraft {
 
@@ -24,6 +29,29 @@ QRect toQRect(const Rect& r) {
 
 QColor toQColor(Pixel color) {
   return QColor::fromRgb(0xFF000000u | color);
+}
+
+// A task posted to the widget's thread.
+class TaskEvent : public QEvent {
+ public:
+  static inline const Type kType = Type(registerEventType());
+
+  explicit TaskEvent(std::function<void()> task) : QEvent(kType), task(std::move(task)) {}
+  std::function<void()> task;
+};
+
+// Qt's event queue hands an event from one thread to another under locks of
+// its own, which the thread sanitizer does not see unless Qt itself was built
+// with it: these tell it, so that it reports the races of our code alone.
+void handOver([[maybe_unused]] const void* what) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_release(const_cast<void*>(what));
+#endif
+}
+void takeOver([[maybe_unused]] const void* what) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_acquire(const_cast<void*>(what));
+#endif
 }
 
 }  // namespace
@@ -134,20 +162,24 @@ void PlayerWidget::repaintNow(const Rect& area) {
 }
 
 void PlayerWidget::post(std::function<void()> task) {
-  // Queued to this widget: Qt drops what is still queued when it goes.
-  QMetaObject::invokeMethod(
-      this,
-      [task = std::move(task)] {
-        try {
-          task();
-        } catch (const std::exception& e) {
-          // Nothing may leave an event handler; the transition has ended.
-          qCWarning(lcPlayer, "Transition failed: %s", e.what());
-        } catch (...) {
-          qCWarning(lcPlayer, "Transition failed");
-        }
-      },
-      Qt::QueuedConnection);
+  // Qt drops the events still queued for a widget when it goes.
+  auto* event = new TaskEvent(std::move(task));
+  handOver(event);
+  QCoreApplication::postEvent(this, event);
+}
+
+bool PlayerWidget::event(QEvent* event) {
+  takeOver(event);
+  if (event->type() != TaskEvent::kType) return QWidget::event(event);
+  try {
+    static_cast<TaskEvent*>(event)->task();
+  } catch (const std::exception& e) {
+    // Nothing may leave an event handler; the transition has ended.
+    qCWarning(lcPlayer, "Transition failed: %s", e.what());
+  } catch (...) {
+    qCWarning(lcPlayer, "Transition failed");
+  }
+  return true;
 }
 
 void PlayerWidget::processEventsUntil(Clock::time_point deadline) {

@@ -36,6 +36,7 @@ class PlayerWidget : public QWidget, private PlayerHost {
   void mouseLeft();
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
