@@ -42,7 +42,11 @@ int random(int n) {
   return result;
 }
 
-std::uint32_t randomSeed() { return g_seed.load(std::memory_order_relaxed); }
-void setRandomSeed(std::uint32_t seed) { g_seed.store(seed, std::memory_order_relaxed); }
+std::uint32_t randomSeed() {
+  return g_seed.load(std::memory_order_relaxed);
+}
+void setRandomSeed(std::uint32_t seed) {
+  g_seed.store(seed, std::memory_order_relaxed);
+}
 
 }  // namespace reelcraft

@@ -25,9 +25,7 @@ struct BasicBitmapView {
   bool empty() const { return width <= 0 || height <= 0; }
 
   // A writable view reads as a read-only one.
-  operator BasicBitmapView<const P>() const
-    requires(!std::is_const_v<P>)
-  {
+  operator BasicBitmapView<const P>() const requires(!std::is_const_v<P>) {
     return {bits, stride, width, height};
   }
 };

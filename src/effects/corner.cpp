@@ -13,8 +13,8 @@ enum class CornerKind { kExpand, kSlideIn, kReveal, kAppearAndContract };
 // anchored in the corner: its left is W - X at the right edge and 0 at the
 // left, its top likewise.
 template <CornerKind kKind, bool kRight, bool kBottom>
-void fromCorner(const BitmapView& screen, const ConstBitmapView& picture, int w, int h, int x, int y,
-                int /*progress*/) {
+void fromCorner(const BitmapView& screen, const ConstBitmapView& picture, int w, int h, int x,
+                int y, int /*progress*/) {
   const int left = kRight ? w - x : 0;
   const int top = kBottom ? h - y : 0;
   switch (kKind) {
@@ -78,8 +78,8 @@ struct Quarters {
 };
 Quarters quarters(int w, int h, int x, int y) {
   const int cw = x / 2, ch = y / 2, qw = w / 2, qh = h / 2;
-  return {{Rect::xywh(0, 0, cw, ch), Rect::xywh(0, h - ch, cw, ch), Rect::xywh(w - cw, h - ch, cw, ch),
-           Rect::xywh(w - cw, 0, cw, ch)},
+  return {{Rect::xywh(0, 0, cw, ch), Rect::xywh(0, h - ch, cw, ch),
+           Rect::xywh(w - cw, h - ch, cw, ch), Rect::xywh(w - cw, 0, cw, ch)},
           {Rect::xywh(0, 0, qw, qh), Rect::xywh(0, qh, qw, qh), Rect::xywh(qw, qh, qw, qh),
            Rect::xywh(qw, 0, qw, qh)}};
 }
@@ -102,10 +102,10 @@ void quartersExpandToMiddle(const BitmapView& screen, const ConstBitmapView& pic
 void quartersSlideInToMiddle(const BitmapView& screen, const ConstBitmapView& picture, int w, int h,
                              int x, int y, int) {
   const int qw = w / 2, qh = h / 2;
-  copyRect(screen, picture, Rect::xywh(0, 0, qw, qh), {x / 2 - qw, 0});       // from the left
-  copyRect(screen, picture, Rect::xywh(qw, 0, qw, qh), {qw, y / 2 - qh});     // down from the top
-  copyRect(screen, picture, Rect::xywh(qw, qh, qw, qh), {w - x / 2, qh});     // from the right
-  copyRect(screen, picture, Rect::xywh(0, qh, qw, qh), {0, h - y / 2});       // up from the bottom
+  copyRect(screen, picture, Rect::xywh(0, 0, qw, qh), {x / 2 - qw, 0});    // from the left
+  copyRect(screen, picture, Rect::xywh(qw, 0, qw, qh), {qw, y / 2 - qh});  // down from the top
+  copyRect(screen, picture, Rect::xywh(qw, qh, qw, qh), {w - x / 2, qh});  // from the right
+  copyRect(screen, picture, Rect::xywh(0, qh, qw, qh), {0, h - y / 2});    // up from the bottom
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ struct Strip {
   int e;  // X, or Y
 
   Rect band(int pos, int len) const {
-    return vertical ? Rect::xywh(0, pos, picture.width, len) : Rect::xywh(pos, 0, len, picture.height);
+    return vertical ? Rect::xywh(0, pos, picture.width, len)
+                    : Rect::xywh(pos, 0, len, picture.height);
   }
   // copy the picture's band (from, len) to position `to`
   void copy(int from, int len, int to) const {
@@ -57,17 +58,39 @@ struct Strip {
 
 using StripEffect = void (*)(const Strip&);
 
-void expandFromFar(const Strip& s) { s.stretch(0, s.n, s.n - s.e, s.e); }
-void expandFromNear(const Strip& s) { s.stretch(0, s.n, 0, s.e); }
-void slideInFromFar(const Strip& s) { s.copy(0, s.n, s.n - s.e); }
-void slideInFromNear(const Strip& s) { s.copy(0, s.n, s.e - s.n); }
-void revealFromNear(const Strip& s) { s.copy(0, s.e, 0); }
-void revealFromFar(const Strip& s) { s.copy(s.n - s.e, s.e, s.n - s.e); }
-void expandInFromFar(const Strip& s) { s.stretch(0, s.e, 0, 2 * s.n - s.e); }
-void expandInFromNear(const Strip& s) { s.stretch(s.n - s.e, s.e, s.e - s.n, 2 * s.n - s.e); }
-void expandInToMiddle(const Strip& s) { s.stretch((s.n - s.e) / 2, s.e, s.e - s.n, 3 * s.n - 2 * s.e); }
-void expandOutFromMiddle(const Strip& s) { s.stretch(0, s.n, (s.n - s.e) / 2, s.e); }
-void revealOutFromMiddle(const Strip& s) { s.copy((s.n - s.e) / 2, s.e, (s.n - s.e) / 2); }
+void expandFromFar(const Strip& s) {
+  s.stretch(0, s.n, s.n - s.e, s.e);
+}
+void expandFromNear(const Strip& s) {
+  s.stretch(0, s.n, 0, s.e);
+}
+void slideInFromFar(const Strip& s) {
+  s.copy(0, s.n, s.n - s.e);
+}
+void slideInFromNear(const Strip& s) {
+  s.copy(0, s.n, s.e - s.n);
+}
+void revealFromNear(const Strip& s) {
+  s.copy(0, s.e, 0);
+}
+void revealFromFar(const Strip& s) {
+  s.copy(s.n - s.e, s.e, s.n - s.e);
+}
+void expandInFromFar(const Strip& s) {
+  s.stretch(0, s.e, 0, 2 * s.n - s.e);
+}
+void expandInFromNear(const Strip& s) {
+  s.stretch(s.n - s.e, s.e, s.e - s.n, 2 * s.n - s.e);
+}
+void expandInToMiddle(const Strip& s) {
+  s.stretch((s.n - s.e) / 2, s.e, s.e - s.n, 3 * s.n - 2 * s.e);
+}
+void expandOutFromMiddle(const Strip& s) {
+  s.stretch(0, s.n, (s.n - s.e) / 2, s.e);
+}
+void revealOutFromMiddle(const Strip& s) {
+  s.copy((s.n - s.e) / 2, s.e, (s.n - s.e) / 2);
+}
 
 void revealInFromSides(const Strip& s) {
   s.copy(0, s.e / 2, 0);

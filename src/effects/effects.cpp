@@ -38,7 +38,9 @@ const EffectTable& table() {
 
 }  // namespace
 
-std::span<const Effect> effects() { return table(); }
+std::span<const Effect> effects() {
+  return table();
+}
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {

@@ -37,7 +37,6 @@ bool equalIgnoringCase(std::string_view a, std::string_view b);
 // (1 to 99) into `screen`, which holds the outgoing image: computes X and Y
 // from the frame size and calls the effect's procedure. Both bitmaps have
 // the same size.
-void drawEffect(int number, const BitmapView& screen, const ConstBitmapView& picture,
-                int progress);
+void drawEffect(int number, const BitmapView& screen, const ConstBitmapView& picture, int progress);
 
 }  // namespace reelcraft

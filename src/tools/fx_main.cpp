@@ -44,7 +44,9 @@ struct Failure : std::runtime_error {
 const char kUsage[] =
     "usage: reelcraft-fx list | frame EFFECT PROGRESS FROM TO OUT | sheet PROGRESS FROM TO OUT";
 
-std::string str(const QString& s) { return s.toStdString(); }
+std::string str(const QString& s) {
+  return s.toStdString();
+}
 
 int parseNumber(const QString& text, int low, int high, const char* what) {
   bool ok = false;

@@ -31,6 +31,8 @@ bool showMessage(QWidget* parent, MessageKind kind, const QString& text) {
   return false;
 }
 
-void setMessageHandler(MessageHandler newHandler) { handler() = std::move(newHandler); }
+void setMessageHandler(MessageHandler newHandler) {
+  handler() = std::move(newHandler);
+}
 
 }  // namespace reelcraft::ui

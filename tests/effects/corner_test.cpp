@@ -53,17 +53,20 @@ TEST(CornerEffects, CornerFamiliesAnchorInTheirCorners) {
     bool right, bottom;
   };
   const Case cases[] = {
-      {35, true, true},  {36, true, false}, {37, false, false}, {38, false, true},
-      {43, false, false}, {44, false, true}, {45, true, true},  {46, true, false},
+      {35, true, true},   {36, true, false}, {37, false, false}, {38, false, true},
+      {43, false, false}, {44, false, true}, {45, true, true},   {46, true, false},
   };
   for (const Case& c : cases) {
     const Bitmap f = effectFrame(c.effect, 40, 30, 25);
     const int left = c.right ? 30 : 0, top = c.bottom ? 22 : 0;
-    EXPECT_TRUE(frameMatches(f, [&](int x, int y) {
-      const bool inside = x >= left && x < left + 10 && y >= top && y < top + 8;
-      if (!inside) return out(x, y);
-      return c.effect >= 43 ? pic(x, y) : pic(under(x - left, 40, 10), under(y - top, 30, 8));
-    })) << "effect " << c.effect;
+    EXPECT_TRUE(frameMatches(
+        f,
+        [&](int x, int y) {
+          const bool inside = x >= left && x < left + 10 && y >= top && y < top + 8;
+          if (!inside) return out(x, y);
+          return c.effect >= 43 ? pic(x, y) : pic(under(x - left, 40, 10), under(y - top, 30, 8));
+        }))
+        << "effect " << c.effect;
   }
 }
 

@@ -1,9 +1,10 @@
+#include "effects/draw.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "effect_fixture.h"
-#include "effects/draw.h"
 
 namespace reelcraft {
 namespace {
@@ -38,16 +39,16 @@ TEST(StretchRect, MatchesThePlainReference) {
   };
   const int w = 37, h = 23;
   const Case cases[] = {
-      {{0, 0, 37, 23}, 0, 0, 37, 23},      // identity
-      {{0, 0, 37, 23}, 18, 0, 19, 23},     // squeeze
-      {{5, 3, 15, 13}, -20, -7, 90, 41},   // magnify past every edge
-      {{0, 0, 37, 23}, 30, 2, -12, 9},     // mirrored columns
-      {{3, 4, 10, 20}, 4, 20, 7, -15},     // mirrored rows
-      {{2, 2, 9, 9}, 40, 0, -45, 23},      // mirrored and clipped on both sides
-      {{30, 0, 50, 23}, 0, 0, 37, 23},     // source reaching past the picture
-      {{-4, -2, 10, 20}, 1, 0, 30, 23},    // source starting before the picture
-      {{-4, 0, 45, 23}, 36, 0, -33, 23},   // the same, mirrored, past both picture edges
-      {{0, 0, 37, 23}, 0, 0, 0, 23},       // nothing to draw
+      {{0, 0, 37, 23}, 0, 0, 37, 23},     // identity
+      {{0, 0, 37, 23}, 18, 0, 19, 23},    // squeeze
+      {{5, 3, 15, 13}, -20, -7, 90, 41},  // magnify past every edge
+      {{0, 0, 37, 23}, 30, 2, -12, 9},    // mirrored columns
+      {{3, 4, 10, 20}, 4, 20, 7, -15},    // mirrored rows
+      {{2, 2, 9, 9}, 40, 0, -45, 23},     // mirrored and clipped on both sides
+      {{30, 0, 50, 23}, 0, 0, 37, 23},    // source reaching past the picture
+      {{-4, -2, 10, 20}, 1, 0, 30, 23},   // source starting before the picture
+      {{-4, 0, 45, 23}, 36, 0, -33, 23},  // the same, mirrored, past both picture edges
+      {{0, 0, 37, 23}, 0, 0, 0, 23},      // nothing to draw
   };
   const Bitmap picture = taggedBitmap(w, h, kPictureTag);
   for (const Case& c : cases) {

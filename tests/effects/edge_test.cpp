@@ -10,9 +10,8 @@ using namespace testing;
 TEST(EdgeEffects, GeometryAt640x480Progress50) {
   // X = 320, Y = 240.
   const Bitmap e1 = effectFrame(1, 640, 480, 50);
-  EXPECT_TRUE(frameMatches(e1, [](int x, int y) {
-    return x < 320 ? out(x, y) : pic(under(x - 320, 640, 320), y);
-  }));
+  EXPECT_TRUE(frameMatches(
+      e1, [](int x, int y) { return x < 320 ? out(x, y) : pic(under(x - 320, 640, 320), y); }));
   const Bitmap e3 = effectFrame(3, 640, 480, 50);
   EXPECT_TRUE(frameMatches(e3, [](int x, int y) { return x < 320 ? out(x, y) : pic(x - 320, y); }));
   // Picture columns 160 to 479 over 1280 columns from -320: screen columns
@@ -22,9 +21,8 @@ TEST(EdgeEffects, GeometryAt640x480Progress50) {
   const Bitmap e7 = effectFrame(7, 640, 480, 50);
   EXPECT_TRUE(frameMatches(e7, [](int x, int y) { return pic(under(x, 320, 960), y); }));
   const Bitmap e12 = effectFrame(12, 640, 480, 50);
-  EXPECT_TRUE(frameMatches(e12, [](int x, int y) {
-    return x < 160 || x >= 480 ? pic(x, y) : out(x, y);
-  }));
+  EXPECT_TRUE(
+      frameMatches(e12, [](int x, int y) { return x < 160 || x >= 480 ? pic(x, y) : out(x, y); }));
 }
 
 // Pictures for the unroll effects: the unused byte carries the column, which
@@ -38,17 +36,17 @@ Bitmap columnCoded(int w, int h) {
 
 struct Unroll {
   int effect, progress;
-  int curlLeft, curlWidth;  // screen columns of the curl
-  int firstShown;           // picture column shown in the curl's first screen column
+  int curlLeft, curlWidth;          // screen columns of the curl
+  int firstShown;                   // picture column shown in the curl's first screen column
   int revealedLeft, revealedRight;  // the picture in place
 };
 
 TEST(EdgeEffects, UnrollCurlsMirrorShadeAndLimitTheirWidth) {
   const Unroll cases[] = {
-      {14, 50, 320, 64, 447, 0, 320},   // c = 64; columns 320-383 show 447 down to 384
-      {14, 5, 32, 32, 95, 0, 32},       // c limited by X = 32
-      {14, 95, 608, 16, 639, 0, 608},   // W - X = 32 < 128, so c = 16
-      {15, 80, 64, 64, 63, 128, 640},   // W - X = 128 exactly: c stays 64, 64-127 show 63 down to 0
+      {14, 50, 320, 64, 447, 0, 320},  // c = 64; columns 320-383 show 447 down to 384
+      {14, 5, 32, 32, 95, 0, 32},      // c limited by X = 32
+      {14, 95, 608, 16, 639, 0, 608},  // W - X = 32 < 128, so c = 16
+      {15, 80, 64, 64, 63, 128, 640},  // W - X = 128 exactly: c stays 64, 64-127 show 63 down to 0
   };
   for (const Unroll& c : cases) {
     const Bitmap picture = columnCoded(640, 480);
@@ -106,9 +104,10 @@ TEST(EdgeEffects, VerticalEffectsAreTheHorizontalOnesTurnedUpright) {
         Bitmap down = outgoingT;
         drawEffect(n + 17, down.view(), pictureT.view(), progress);
         const Bitmap back = transposed(down);
-        EXPECT_TRUE(frameMatches(across, [&](int x, int y) {
-          return (back.at(x, y) & mask) | (across.at(x, y) & ~mask);
-        })) << "effect " << n << " / " << n + 17 << " on " << w << "x" << h << " at " << progress;
+        EXPECT_TRUE(frameMatches(
+            across,
+            [&](int x, int y) { return (back.at(x, y) & mask) | (across.at(x, y) & ~mask); }))
+            << "effect " << n << " / " << n + 17 << " on " << w << "x" << h << " at " << progress;
       }
     }
   }

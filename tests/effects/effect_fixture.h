@@ -1,9 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <optional>
-
-#include <gtest/gtest.h>
 
 #include "effects/arith.h"
 #include "effects/bitmap.h"
@@ -17,7 +17,9 @@ inline constexpr Pixel kPictureTag = 0x80000000u;
 inline constexpr Pixel kOutgoingTag = 0x40000000u;
 
 // Pixel (x, y) of a tagged bitmap: the tag in the unused byte, y and x below.
-inline Pixel tagged(Pixel tag, int x, int y) { return tag | (Pixel(y) << 12) | Pixel(x); }
+inline Pixel tagged(Pixel tag, int x, int y) {
+  return tag | (Pixel(y) << 12) | Pixel(x);
+}
 
 inline Bitmap taggedBitmap(int w, int h, Pixel tag) {
   Bitmap b(w, h);
@@ -47,11 +49,17 @@ inline bool outgoingAt(const Bitmap& frame, int x, int y) {
 }
 
 // Pixel (x, y) of the tagged picture and of the tagged outgoing image.
-inline Pixel pic(int x, int y) { return tagged(kPictureTag, x, y); }
-inline Pixel out(int x, int y) { return tagged(kOutgoingTag, x, y); }
+inline Pixel pic(int x, int y) {
+  return tagged(kPictureTag, x, y);
+}
+inline Pixel out(int x, int y) {
+  return tagged(kOutgoingTag, x, y);
+}
 // The source line under the centre of destination offset i of a stretch of
 // s source lines over d destination lines.
-inline int under(int i, int s, int d) { return int((2LL * i + 1) * s / (2LL * d)); }
+inline int under(int i, int s, int d) {
+  return int((2LL * i + 1) * s / (2LL * d));
+}
 
 // One frame of effect `number` from the tagged outgoing image to the tagged
 // picture, as the player composes it.

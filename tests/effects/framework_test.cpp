@@ -14,10 +14,12 @@ TEST(MulDiv, RoundsHalvesAwayFromZero) {
     int a, b, c, expected;
   };
   const Case cases[] = {
-      {101, 50, 100, 51},   {1, 1, 2, 1},          {-1, 1, 2, -1},  {3, 1, 2, 2},
-      {-3, 1, 2, -2},       {5, 1, -2, -3},        {-5, -1, 2, 3},  {4, 1, 3, 1},
-      {5, 1, 3, 2},         {2000000000, 3, 4, 1500000000},          {7, 0, 5, 0},
-      {1, 1, 0, -1},  // the platform call answered a zero divisor with -1
+      {101, 50, 100, 51}, {1, 1, 2, 1},
+      {-1, 1, 2, -1},     {3, 1, 2, 2},
+      {-3, 1, 2, -2},     {5, 1, -2, -3},
+      {-5, -1, 2, 3},     {4, 1, 3, 1},
+      {5, 1, 3, 2},       {2000000000, 3, 4, 1500000000},
+      {7, 0, 5, 0},       {1, 1, 0, -1},  // the platform call answered a zero divisor with -1
   };
   for (const Case& c : cases)
     EXPECT_EQ(mulDiv(c.a, c.b, c.c), c.expected) << c.a << " * " << c.b << " / " << c.c;
@@ -28,8 +30,8 @@ TEST(FrameExtent, FollowsTheLongerSide) {
     int w, h, progress, x, y;
   };
   const Case cases[] = {
-      {640, 480, 50, 320, 240}, {480, 640, 33, 158, 211}, {101, 50, 50, 51, 25},
-      {300, 200, 50, 150, 100}, {200, 300, 33, 66, 99},   {640, 480, 0, 0, 0},
+      {640, 480, 50, 320, 240},  {480, 640, 33, 158, 211}, {101, 50, 50, 51, 25},
+      {300, 200, 50, 150, 100},  {200, 300, 33, 66, 99},   {640, 480, 0, 0, 0},
       {640, 480, 100, 640, 480}, {1, 1, 50, 1, 1},
   };
   for (const Case& c : cases) {
@@ -79,11 +81,16 @@ TEST(EffectTable, HoldsEveryEffectInNumberOrderWithItsName) {
     const char* name;
   };
   const Row rows[] = {
-      {1, "Expand from right"},          {18, "Expand from bottom"},
-      {33, "Expand from bottom"},        {25, "Expand in from top"},
-      {34, "Expand in from top"},        {57, "Quarters Slide in to middle"},
-      {76, "Unven shred from bottom"},   {116, "Starburst clockwise from center"},
-      {135, "Push and sqeeze down"},     {146, "Rectangles apear from left and disapear to right"},
+      {1, "Expand from right"},
+      {18, "Expand from bottom"},
+      {33, "Expand from bottom"},
+      {25, "Expand in from top"},
+      {34, "Expand in from top"},
+      {57, "Quarters Slide in to middle"},
+      {76, "Unven shred from bottom"},
+      {116, "Starburst clockwise from center"},
+      {135, "Push and sqeeze down"},
+      {146, "Rectangles apear from left and disapear to right"},
       {172, "Channel Mix"},
   };
   for (const Row& r : rows) EXPECT_STREQ(effect(r.number).name, r.name);
@@ -95,8 +102,9 @@ TEST(EffectTable, LooksUpByNameIgnoringCaseFirstRowWins) {
     std::optional<int> number;
   };
   const Case cases[] = {
-      {"EXPAND FROM BOTTOM", 18}, {"Expand from bottom", 18}, {"expand in from top", 25},
-      {"Channel Mix", 172},       {"Expand", std::nullopt},    {"", std::nullopt},
+      {"EXPAND FROM BOTTOM", 18}, {"Expand from bottom", 18},
+      {"expand in from top", 25}, {"Channel Mix", 172},
+      {"Expand", std::nullopt},   {"", std::nullopt},
       {"Custom", std::nullopt},   {"Expand from right ", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(effectByName(c.name), c.number) << c.name;

@@ -40,7 +40,8 @@ struct Guarded {
     for (int y = -kMargin; y < h + kMargin; ++y) {
       const Pixel* row = v.row(y) - kMargin;
       const bool outside = y < 0 || y >= h;
-      if (outside ? !guard(row, stride()) : !guard(row, kMargin) || !guard(row + kMargin + w, kMargin))
+      if (outside ? !guard(row, stride())
+                  : !guard(row, kMargin) || !guard(row + kMargin + w, kMargin))
         return false;
     }
     return true;
