@@ -318,7 +318,7 @@ void MainWindow::addPhotos() {
   auto* loader = new ThumbnailLoader(paths, background);
   loaders_.emplace_back(loader);
   connect(loader, &ThumbnailLoader::ready, this,
-          [this, loader](int index, const Thumbnail& t) { thumbnailReady(loader, index, t); });
+          [this, loader](int index, const QImage& t) { thumbnailReady(loader, index, t); });
   connect(
       loader, &ThumbnailLoader::finished, this, [this, loader] { addingFinished(loader); },
       Qt::QueuedConnection);
@@ -332,9 +332,8 @@ void MainWindow::addPhotoRow(const QString& path, const QPixmap& thumbnail) {
   slides_.append(newSlideRow(path, defaults, [this] { return int(random_() >> 1); }), thumbnail);
 }
 
-void MainWindow::thumbnailReady(ThumbnailLoader* loader, int index, const Thumbnail& thumbnail) {
-  QPixmap picture =
-      thumbnail.image.isNull() ? unreadablePlaceholder() : QPixmap::fromImage(thumbnail.image);
+void MainWindow::thumbnailReady(ThumbnailLoader* loader, int index, const QImage& thumbnail) {
+  QPixmap picture = thumbnail.isNull() ? unreadablePlaceholder() : QPixmap::fromImage(thumbnail);
   addPhotoRow(loader->path(index), picture);
   progress_->setValue(index * 100 / loader->count());
 }

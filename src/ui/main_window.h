@@ -19,7 +19,6 @@ class QToolButton;
 namespace reelcraft::ui {
 
 class ThumbnailLoader;
-struct Thumbnail;
 
 // The program's window: the slide list in the middle, the commands above it
 // and at its right, the status line and a progress bar below. It reads the
@@ -80,7 +79,7 @@ class MainWindow : public QMainWindow {
 
   void addPhotos();
   void addPhotoRow(const QString& path, const QPixmap& thumbnail);
-  void thumbnailReady(ThumbnailLoader* loader, int index, const Thumbnail& thumbnail);
+  void thumbnailReady(ThumbnailLoader* loader, int index, const QImage& thumbnail);
   void addingFinished(ThumbnailLoader* loader);
   const QPixmap& unreadablePlaceholder();
 

@@ -7,11 +7,11 @@
 
 namespace reelcraft::ui {
 
-Thumbnail makeThumbnail(const QString& path, QColor background) {
+QImage makeThumbnail(const QString& path, QColor background) {
   try {
-    return {readFittedPhoto(path, {64, 64}, background.rgb(), ResampleFilter::FastLinear), {}};
-  } catch (const MediaError& e) {
-    return {{}, e.message()};
+    return readFittedPhoto(path, {64, 64}, background.rgb(), ResampleFilter::FastLinear);
+  } catch (const MediaError&) {
+    return {};
   }
 }
 
@@ -29,7 +29,7 @@ ThumbnailLoader::~ThumbnailLoader() {
 void ThumbnailLoader::work() {
   // Photos are taken in order, so the first rows come first.
   for (int i = nextToDecode_++; i < count() && !cancelled_; i = nextToDecode_++) {
-    Thumbnail thumbnail = makeThumbnail(paths_[i], background_);
+    QImage thumbnail = makeThumbnail(paths_[i], background_);
     {
       std::lock_guard lock(mutex_);
       done_.emplace(i, std::move(thumbnail));
@@ -41,7 +41,7 @@ void ThumbnailLoader::work() {
 void ThumbnailLoader::handOver() {
   // Every thumbnail that is next in order.
   while (nextToHand_ < count()) {
-    Thumbnail thumbnail;
+    QImage thumbnail;
     {
       std::lock_guard lock(mutex_);
       const auto it = done_.find(nextToHand_);

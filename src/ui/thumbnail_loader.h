@@ -14,13 +14,9 @@ namespace reelcraft::ui {
 
 // The slide list's thumbnail of a photo: decoded at a reduced size, scaled to
 // fit 64 x 64 with the fast linear filter, turned as the photo records and
-// centred on a 64 x 64 canvas of `background`. A photo that cannot be read
-// gives a null image and the reason.
-struct Thumbnail {
-  QImage image;
-  QString error;
-};
-Thumbnail makeThumbnail(const QString& path, QColor background);
+// centred on a 64 x 64 canvas of `background`. Null when the photo cannot be
+// read (the conversion reports why, when it comes to it).
+QImage makeThumbnail(const QString& path, QColor background);
 
 // Makes the thumbnails of a batch of photos on worker threads, one per core,
 // and hands each back on the GUI thread in the batch's order, however the
@@ -38,7 +34,7 @@ class ThumbnailLoader : public QObject {
 
  signals:
   // The thumbnail of path(index); indexes come 0, 1, 2...
-  void ready(int index, const reelcraft::ui::Thumbnail& thumbnail);
+  void ready(int index, const QImage& thumbnail);
   // After the last ready().
   void finished();
 
@@ -50,9 +46,9 @@ class ThumbnailLoader : public QObject {
   const QColor background_;
   std::atomic<int> nextToDecode_{0};
   std::atomic<bool> cancelled_{false};
-  std::mutex mutex_;               // guards done_
-  std::map<int, Thumbnail> done_;  // decoded, not yet handed back
-  int nextToHand_ = 0;             // GUI thread only
+  std::mutex mutex_;            // guards done_
+  std::map<int, QImage> done_;  // decoded, not yet handed back
+  int nextToHand_ = 0;          // GUI thread only
   std::vector<std::thread> workers_;
 };
 
