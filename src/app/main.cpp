@@ -1,5 +1,6 @@
 // reelcraft: photos in, AVI out.
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 #include <memory>
 
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     app = std::make_unique<QGuiApplication>(argc, argv);
   } else {
     app = std::make_unique<QApplication>(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/reelcraft.svg")));
   }
   QCoreApplication::setApplicationName(QStringLiteral("Reelcraft"));
   const reelcraft::SettingsStore store;

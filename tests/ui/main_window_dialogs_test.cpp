@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -128,6 +129,11 @@ TEST_F(MainWindowDialogs, PreviewNeedsTwoSlides) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].kind, MessageKind::Warning);
   EXPECT_EQ(messages[0].text, "Please add photos into the list");
+}
+
+// Every window shows the program's own icon, the one the desktop entry names.
+TEST(ApplicationIcon, IsInTheResources) {
+  EXPECT_FALSE(QIcon(QStringLiteral(":/icons/reelcraft.svg")).pixmap(32, 32).isNull());
 }
 
 }  // namespace
