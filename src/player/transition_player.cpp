@@ -421,7 +421,7 @@ void TransitionPlayer::repaintFrame() {
     host_->repaintNow(displayRect_);
     {
       std::lock_guard lock(workerMutex_);
-      repaintsDone_ = std::max(repaintsDone_, ticket);
+      repaintsDone_ = std::max(repaintsDone_.load(), ticket);
     }
     workerWake_.notify_all();
   });
@@ -501,7 +501,7 @@ void TransitionPlayer::runWorker(std::uint64_t generation) {
       std::unique_lock lock(workerMutex_);
       if (elapsed <= delay)
         workerWake_.wait_until(lock, start + std::chrono::milliseconds(delay),
-                               [&] { return stopRequested_; });
+                               [&] { return stopRequested_.load(); });
       step = nextTimedStep(step_, step, delay, elapsed, exactTiming_);
     }
   } catch (...) {

@@ -278,16 +278,18 @@ class TransitionPlayer {
   std::uint64_t transitionSerial_ = 0;  // counts execute() calls that started one
 
   // The worker of a threaded timed transition and what it shares with the
-  // host's thread, guarded by workerMutex_.
+  // host's thread, guarded by workerMutex_. The two that the waits' conditions
+  // read are atomic as well: libstdc++ takes the mutex again inside its own
+  // library when a wait ends, where the thread sanitizer does not see it.
   std::thread worker_;
   std::uint64_t workerGeneration_ = 0;
   std::mutex workerMutex_;
   std::condition_variable workerWake_;
-  bool stopRequested_ = false;
+  std::atomic<bool> stopRequested_{false};
   bool workerAborted_ = false;  // stopped from its own thread, or a frame failed
   std::exception_ptr workerError_;
   std::uint64_t repaintsRequested_ = 0;
-  std::uint64_t repaintsDone_ = 0;
+  std::atomic<std::uint64_t> repaintsDone_{0};
 
   // Tasks posted to the host hold this weakly and do nothing once it is gone.
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
