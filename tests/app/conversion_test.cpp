@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/conversion_check.h"
+#include "app/slide_fixtures.h"
 #include "child_process.h"
 #include "effects/effects.h"
 #include "media/bitmap_image.h"
@@ -25,19 +26,11 @@ const QLocale kC(QLocale::C);
 
 class ConversionTest : public ::testing::Test {
  protected:
-  // A photo file of the given size, each a different pattern.
   QString photo(const QString& name, int w, int h, int seed) {
-    const QString path = dir.filePath(name);
-    EXPECT_TRUE(test::patternImage(w, h, seed).save(path));
-    return path;
+    return test::patternPhoto(dir, name, w, h, seed);
   }
   SlideRow row(const QString& path, double photoTime, int effect, double transitionTime) {
-    return {path,
-            QFileInfo(path).fileName(),
-            formatDuration(photoTime, 2, kC),
-            transitionList()[effect],
-            formatDuration(transitionTime, 1, kC),
-            -1};
+    return test::slideRow(path, photoTime, effect, transitionTime);
   }
   OutputOptions options(const QString& compressor = "dib ", QSize size = {64, 48}) {
     return {dir.filePath("out.avi"), compressor, 25, size};

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "app/conversion.h"
+#include "app/slide_fixtures.h"
 #include "app/stepped_clock.h"
 #include "media/bitmap_image.h"
 #include "media/media_fixtures.h"
@@ -60,17 +61,10 @@ class FrameRecorder {
 class PreviewWindowTest : public ::testing::Test {
  protected:
   QString photo(const QString& name, int w, int h, int seed) {
-    const QString path = dir.filePath(name);
-    EXPECT_TRUE(test::patternImage(w, h, seed).save(path));
-    return path;
+    return test::patternPhoto(dir, name, w, h, seed);
   }
   static SlideRow row(const QString& path, double photoTime, int effect, double transitionTime) {
-    return {path,
-            QFileInfo(path).fileName(),
-            formatDuration(photoTime, 2, kC),
-            transitionList()[effect],
-            formatDuration(transitionTime, 1, kC),
-            -1};
+    return test::slideRow(path, photoTime, effect, transitionTime);
   }
   std::unique_ptr<PreviewWindow> open(const std::vector<SlideRow>& rows, QSize size = kSize) {
     auto window = std::make_unique<PreviewWindow>(rows, size, nullptr, &clock, kC);

@@ -70,7 +70,7 @@ TEST(TransitionOptions, StoresTheValuesOnlyWhenClosedAfterAnAcceptedOk) {
     std::vector<Step> steps;
     bool stored;
     int warnings;
-    float storedPhoto, storedTransition;
+    float storedPhoto = 0, storedTransition = 0;  // when stored
   };
   const Case cases[] = {
       {"4/4 OK refused, then Cancel", "4", "4", {Step::Ok, Step::Cancel}, false, 1},
@@ -117,7 +117,9 @@ TEST(TransitionOptions, StoresTheValuesOnlyWhenClosedAfterAnAcceptedOk) {
             break;
         }
         // Whatever the outcome, no sample runs on past a try to close.
-        if (c.steps[i] != Step::PhotoTo6) EXPECT_FALSE(samplePlayer(dialog).hasWorker());
+        if (c.steps[i] != Step::PhotoTo6) {
+          EXPECT_FALSE(samplePlayer(dialog).hasWorker());
+        }
       }
       EXPECT_FALSE(dialog.isVisible());
     });
