@@ -48,12 +48,11 @@ SlideRow newSlideRow(const QString& path, const NewSlideDefaults& defaults,
   int effect = defaults.transEffect;
   if (defaults.randomTrans) effect = draw() % int(transitions.size());
   if (effect < 0 || effect >= transitions.size()) effect = NewSlideDefaults{}.transEffect;
-  return {path,
-          path.mid(path.lastIndexOf('/') + 1),
-          formatDuration(defaults.timePhoto, 2, locale),
-          transitions[effect],
-          formatDuration(defaults.timeTrans, 1, locale),
-          -1};
+  SlideRow row;
+  row.path = path;
+  row.fileName = path.mid(path.lastIndexOf('/') + 1);
+  writeSlide(row, {defaults.timePhoto, defaults.timeTrans, effect}, locale);
+  return row;
 }
 
 namespace {
