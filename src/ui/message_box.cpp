@@ -22,7 +22,8 @@ bool showMessage(QWidget* parent, MessageKind kind, const QString& text) {
       QMessageBox::warning(parent, title, text);
       return true;
     case MessageKind::Question:
-      return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
+      // A warning that asks: the user is about to lose something.
+      return QMessageBox::warning(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
              QMessageBox::Yes;
     case MessageKind::Information:
       QMessageBox::information(parent, title, text);

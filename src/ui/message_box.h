@@ -11,7 +11,7 @@ namespace reelcraft::ui {
 // answer it in place of the user.
 enum class MessageKind {
   Warning,      // OK
-  Question,     // Yes / No
+  Question,     // Yes / No, with the warning sign
   Information,  // OK
 };
 
