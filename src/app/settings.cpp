@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QtEndian>
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <optional>
 #include <variant>
