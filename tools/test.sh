@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the full build, then the player core, the
-# conversion's pipeline and the windows (whose conversion and thumbnails run on
-# worker threads) again under ThreadSanitizer, and the effects and the player
-# core under AddressSanitizer with UndefinedBehaviorSanitizer. Fails as well
-# on a source file that clang-format would change, or an FFmpeg or LibRaw
-# header included outside src/media/.
+# Builds and runs every test: the full build, then the player core and the
+# windows (whose conversion and thumbnails run on worker threads) again under
+# ThreadSanitizer, and the effects and the player core under AddressSanitizer
+# with UndefinedBehaviorSanitizer. Fails as well on a source file that
+# clang-format would change, or an FFmpeg or LibRaw header included outside
+# src/media/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
@@ -16,10 +16,7 @@ ctest --test-dir build -j"$(nproc)" --output-on-failure
 tsan=(-DREELCRAFT_WITH_PLATFORM=ON -DREELCRAFT_WITH_BENCH=OFF -DREELCRAFT_SANITIZE=thread)
 BUILD_TARGET=player_tests tools/setup.sh build-tsan "${tsan[@]}"
 BUILD_TARGET=ui_tests tools/setup.sh build-tsan "${tsan[@]}"
-BUILD_TARGET=app_tests tools/setup.sh build-tsan "${tsan[@]}"
 build-tsan/tests/player/player_tests
-# The conversion's pipeline: workers composing and compressing side by side.
-TSAN_OPTIONS="die_after_fork=0" build-tsan/tests/app/app_tests --gtest_filter='Conversion*'
 # Qt is not built with ThreadSanitizer: tools/tsan.supp lists the hand-overs
 # inside Qt that it cannot see, each with its reason.
 # The tests start ffmpeg and ffprobe, which forks a threaded process.

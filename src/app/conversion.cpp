@@ -178,6 +178,12 @@ Conversion::Result Conversion::run(const SlideSource& source, const OutputOption
     std::size_t next = 0;
     bool closed = false;
     int videoEnd = INT_MAX;
+    // Stopped: the video ends with the slide being written.
+    const auto endWhenStopped = [&] {
+      if (converting_ || videoEnd != INT_MAX) return;
+      videoEnd = written == lastWrittenEnd || unwritten.empty() ? written : unwritten.front().end;
+      pipeline.truncate(videoEnd);
+    };
     std::vector<EncodedFrame> ready;
     for (bool more = true; more;) {
       // Plans slides while the workers could use more frames and a few
@@ -198,11 +204,7 @@ Conversion::Result Conversion::run(const SlideSource& source, const OutputOption
         ++next;
         rows = source();
       }
-      // Stopped: the video ends with the slide being written.
-      if (!converting_ && videoEnd == INT_MAX) {
-        videoEnd = written == lastWrittenEnd || unwritten.empty() ? written : unwritten.front().end;
-        pipeline.truncate(videoEnd);
-      }
+      endWhenStopped();
       reportWritten();
       more = pipeline.take(ready, std::chrono::milliseconds(20));
       for (const EncodedFrame& frame : ready) {
@@ -210,7 +212,7 @@ Conversion::Result Conversion::run(const SlideSource& source, const OutputOption
         writer.writeEncoded(frame);
         ++written;
         reportWritten();
-        if (!converting_ && videoEnd == INT_MAX && written == lastWrittenEnd) videoEnd = written;
+        endWhenStopped();
       }
       ready.clear();
     }

@@ -91,7 +91,9 @@ TEST_F(ConversionPipelineTest, TheFileIsTheSameWhateverTheNumberOfThreads) {
         const QString flags = keyFlags(name);
         ASSERT_EQ(flags.size(), 56) << code;
         for (int i = 0; i < 56; i += interval) EXPECT_EQ(flags[i], 'K') << code << " frame " << i;
-        if (code != "x264") EXPECT_EQ(flags.count('K'), (56 + interval - 1) / interval) << code;
+        if (code != "x264") {
+          EXPECT_EQ(flags.count('K'), (56 + interval - 1) / interval) << code;
+        }
       } else {
         EXPECT_TRUE(contents(name) == first) << code << " with " << threads << " threads";
       }
