@@ -1,25 +1,24 @@
 #!/usr/bin/env bash
 # Conversion against the encoder alone: ten default slides (8.00 s, 4.0 s
-# transition with an effect, 25 frames per second) of 12-megapixel JPEGs,
-# converted with "mp42" at 800x600 and 1920x1080, beside ffmpeg encoding the
-# very frames of that video as yuv420p with the same encoder and quality
-# (msmpeg4v2, fixed quantiser 3, a key frame every 250 frames, no B-frames,
-# one thread). The frames reach that encoder through a pipe from a decoding
-# ffmpeg, so both sides are timed as the CPU time of their own process. Then
-# the peak memory of 10 against 200 slides. Usage: bench/convert_bench.sh [BUILD_DIR]
+# transition with an effect, 25 frames per second, 1,990 frames) of
+# camera-like 12-megapixel JPEGs (bench/camera_photos.sh), converted with
+# "mp42" at 800x600 and 1920x1080 with one thread and with the default (one
+# per core), beside ffmpeg encoding the very frames of that video with the
+# same encoder and quality (msmpeg4v2, fixed quantiser 3, a key frame every
+# 250 frames, no B-frames, one thread) from a raw yuv420p file that was read
+# once before, so that it comes from the page cache. Wall time and CPU time
+# (user plus system) of each, and the peak memory of the conversion; then the
+# peak memory of 10 against 200 slides at 1920x1080 with the default threads.
+# Usage: bench/convert_bench.sh [BUILD_DIR] [PHOTO_DIR]
+# (the photos are made in PHOTO_DIR, or a temporary folder, when missing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 reelcraft=$(pwd)/$build/src/app/reelcraft
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-# Ten different 4000x3000 photos.
-mkdir -p "$work/photos"
-for i in $(seq 0 9); do
-  ffmpeg -v error -f lavfi -i "testsrc2=size=4000x3000:rate=1,hue=h=$((i * 36))" -frames:v 1 \
-    -q:v 3 "$work/photos/photo$i.jpg"
-done
+photos=${2:-$work/photos}
+bench/camera_photos.sh 10 "$photos"
 
 settings() {  # width height photo-seconds-hex transition-seconds-hex
   mkdir -p "$work/config/Quillbyte"
@@ -29,35 +28,46 @@ settings() {  # width height photo-seconds-hex transition-seconds-hex
 eight=00,00,00,00,00,00,20,40
 four=00,00,00,00,00,00,10,40
 
-# Runs a command, prints "cpu-seconds peak-kilobytes" (user plus system time).
+# Runs a command; prints "wall-seconds cpu-seconds peak-megabytes".
 measure() {
-  /usr/bin/time -f '%U %S %M' -o "$work/time" "$@" > /dev/null 2> "$work/stderr" || { cat "$work/stderr" >&2; exit 1; }
-  awk '{ printf "%.2f %d\n", $1 + $2, $3 }' "$work/time"
+  /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$@" > /dev/null 2> "$work/stderr" || { cat "$work/stderr" >&2; exit 1; }
+  awk '{ printf "%.2f %.2f %d\n", $1, $2 + $3, $4 / 1024 }' "$work/time"
 }
+convert() {  # threads folder
+  REELCRAFT_THREADS=$1 XDG_CONFIG_HOME=$work/config measure "$reelcraft" /inputfolder="$2" \
+    /outputfile="$work/out.avi"
+}
+default_threads=$(nproc)
 
-echo "size        frames  convert(cpu s)  encoder(cpu s)  ratio  convert peak(MB)"
+printf '%-10s %6s %-8s %8s %8s %9s %9s %11s %10s\n' size frames threads "wall s" "cpu s" \
+  "enc wall" "enc cpu" "wall ratio" "cpu ratio" | tee /dev/stderr > /dev/null
 for size in 800x600 1920x1080; do
   w=${size%x*} h=${size#*x}
   settings "$w" "$h" $eight $four
-  read -r convert_s convert_kb < <(XDG_CONFIG_HOME=$work/config measure "$reelcraft" \
-    /inputfolder="$work/photos" /outputfile="$work/out.avi")
+  convert 1 "$photos" > /dev/null
   frames=$(ffprobe -v error -select_streams v:0 -show_entries stream=nb_frames -of csv=p=0 "$work/out.avi")
-  # The encoder alone, on the frames of this very video.
-  rm -f "$work/frames.yuv" && mkfifo "$work/frames.yuv"
-  ffmpeg -v error -i "$work/out.avi" -pix_fmt yuv420p -f rawvideo -y "$work/frames.yuv" &
-  read -r encode_s _ < <(measure ffmpeg -v error -f rawvideo -pix_fmt yuv420p -s "$size" -r 25 \
-    -i "$work/frames.yuv" -threads 1 -c:v msmpeg4v2 -q:v 3 -g 250 -bf 0 -f avi -y "$work/encoded.avi")
-  wait
-  printf '%-10s %7s %15s %15s %6.2f %17d\n' "$size" "$frames" "$convert_s" "$encode_s" \
-    "$(echo "$convert_s / $encode_s" | bc -l)" "$((convert_kb / 1024))"
+  # The encoder alone, on the frames of this very video, from the page cache.
+  ffmpeg -v error -i "$work/out.avi" -pix_fmt yuv420p -f rawvideo -y "$work/frames.yuv"
+  cat "$work/frames.yuv" > /dev/null
+  read -r enc_wall enc_cpu _ < <(measure ffmpeg -v error -f rawvideo -pix_fmt yuv420p -s "$size" \
+    -r 25 -i "$work/frames.yuv" -threads 1 -c:v msmpeg4v2 -q:v 3 -g 250 -bf 0 -f avi -y "$work/encoded.avi")
+  rm -f "$work/frames.yuv"
+  for threads in 1 "$default_threads"; do
+    read -r wall cpu peak < <(convert "$threads" "$photos")
+    printf '%-10s %6s %-8s %8s %8s %9s %9s %11.2f %10.2f   peak %d MB\n' "$size" "$frames" "$threads" \
+      "$wall" "$cpu" "$enc_wall" "$enc_cpu" "$(echo "$wall / $enc_wall" | bc -l)" \
+      "$(echo "$cpu / $enc_cpu" | bc -l)" "$peak"
+  done
 done
 
 echo
-echo "peak memory by number of slides (800x600, 1.00 s slides, 0.5 s transitions)"
-settings 800 600 00,00,00,00,00,00,f0,3f 00,00,00,00,00,00,e0,3f
+echo "peak memory by number of slides (1920x1080, 1.00 s slides, 0.5 s transitions, $default_threads threads)"
+settings 1920 1080 00,00,00,00,00,00,f0,3f 00,00,00,00,00,00,e0,3f
 for count in 10 200; do
   rm -rf "$work/many" && mkdir "$work/many"
-  for i in $(seq 0 $((count - 1))); do ln -s "$work/photos/photo$((i % 10)).jpg" "$work/many/p$(printf %03d "$i").jpg"; done
-  read -r s kb < <(XDG_CONFIG_HOME=$work/config measure "$reelcraft" /inputfolder="$work/many" /outputfile="$work/out.avi")
-  printf '%4d slides: %6.1f cpu s, peak %d MB\n' "$count" "$s" "$((kb / 1024))"
+  for i in $(seq 0 $((count - 1))); do
+    ln -s "$(cd "$photos" && pwd)/photo$(printf %03d $((i % 10))).jpg" "$work/many/p$(printf %03d "$i").jpg"
+  done
+  read -r wall cpu peak < <(convert "$default_threads" "$work/many")
+  printf '%4d slides: %6.1f s wall, %6.1f cpu s, peak %d MB\n' "$count" "$wall" "$cpu" "$peak"
 done

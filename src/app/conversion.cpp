@@ -2,16 +2,18 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <algorithm>
+#include <climits>
+#include <deque>
 #include <exception>
 #include <new>
 #include <optional>
 
 #include "app/conversion_check.h"
+#include "app/conversion_pipeline.h"
 #include "app/slide_pictures.h"
 #include "media/avi_writer.h"
-#include "media/bitmap_image.h"
 #include "media/media_error.h"
-#include "player/transition_player.h"
 
 namespace reelcraft {
 
@@ -38,111 +40,78 @@ QString doneMessage(const QString& fileName, QSize resolution) {
 
 namespace {
 
-// One conversion's working state: the writer, the rendering player and the
-// fitted photos.
-class Renderer {
+// Lays out the frames of each slide in the pipeline: for each slide its
+// still frames, then the frames of its transition to the next photo (for the
+// last slide, to a plain black frame). The photos are read ahead as they are
+// planned.
+class Planner {
  public:
-  Renderer(const OutputOptions& options, const Conversion& conversion)
-      : options_(options), conversion_(conversion) {
-    // The transition always starts from the photo given as its background,
-    // never from a frame an earlier transition left behind.
-    player_.setManual(true);
-    player_.setThreaded(false);
-    player_.setOverDraw(false);
-    player_.setBgMode(BackgroundMode::Centered);
-    player_.setCenter(true);
-    player_.setAutoSize(true);
-    player_.setColor(0x000000);
-    player_.events.onAfterNewFrame = [this](TransitionPlayer&, const ConstBitmapView&,
-                                            const BitmapView& screen) {
-      // Frames at 0 and 100 equal the still frames around the transition.
-      if (stepValue_ <= 0 || stepValue_ >= 100) return;
-      try {
-        write(screen);
-      } catch (...) {
-        frameError_ = std::current_exception();
-      }
-    };
+  Planner(const OutputOptions& options, ConversionPipeline& pipeline, bool readAhead)
+      : options_(options),
+        pipeline_(pipeline),
+        readAhead_(readAhead),
+        plain_(ShowPicture::plain(options.resolution)) {}
+
+  void addSlide(const std::vector<SlideRow>& rows, std::size_t i, const SlideValues& slide) {
+    const std::shared_ptr<ShowPicture> photo = this->photo(rows[i].path);
+    addStill(photo, (double(slide.photoTime) - double(slide.transitionTime)) * options_.frameRate);
+    if (slide.effect != 0) {
+      const bool last = i + 1 == rows.size();
+      addTransition(photo, last ? plain_ : this->photo(rows[i + 1].path), slide.effect,
+                    slide.transitionTime);
+    } else {
+      addStill(photo, double(slide.transitionTime) * options_.frameRate);
+    }
   }
 
-  void open() {
-    writer_.open(options_.fileName, options_.resolution, options_.frameRate, options_.compressor);
-  }
-  void finish() { writer_.finish(); }
-  int framesWritten() const { return written_; }
-
+ private:
   // The photo fitted to the frame. The next slide's photo, read for the end
   // of a transition, is kept for that slide.
-  const QImage& fittedPhoto(const QString& path) {
-    if (path != nextPath_) {
-      next_ = fittedSlidePhoto(path, options_.resolution);
+  std::shared_ptr<ShowPicture> photo(const QString& path) {
+    if (path != nextPath_ || !next_) {
+      next_ = ShowPicture::photo(path, options_.resolution, readAhead_);
       nextPath_ = path;
     }
     return next_;
   }
 
-  // `count` copies of the frame, unless aborted first; converted once.
-  void writeStill(const QImage& frame, double count) {
+  // `count` frames of the picture.
+  void addStill(const std::shared_ptr<ShowPicture>& picture, double count) {
     // count is compared with a float counter, which decides the number of
     // frames: the smallest whole number not below it.
-    for (float k = 0.0f; count > k && !conversion_.aborting(); k += 1.0f) {
-      if (k == 0.0f) {
-        write(bitmapView(frame));
-      } else {
-        writer_.repeatFrame();
-        ++written_;
-      }
-    }
+    for (float k = 0.0f; count > k; k += 1.0f) pipeline_.append({picture, nullptr, 0, 0, k > 0.0f});
   }
 
   // The frames of a transition from `from` to `to` through `effect`, one per
   // step of 100 / (frame rate x seconds) percent; the frame at 100 is the
-  // next slide's first still frame and is not written.
-  void writeTransition(const QImage& from, const QImage& to, int effect, float seconds) {
-    player_.setBgPicture(toBitmap(from));
-    player_.setPicture(toBitmap(to));
-    player_.setStyle(effect);
-    player_.execute();
-    if (seconds > 0.0f) {
-      const float step = float(100.0 / options_.frameRate / double(seconds));
-      for (float p = step; p <= 100.0f && !conversion_.aborting(); p += step) {
-        stepValue_ = p >= 100.0f ? 100 : int(double(p) + 0.5);
-        if (stepValue_ != player_.progress()) {
-          player_.setProgress(stepValue_);
-          if (frameError_) std::rethrow_exception(std::exchange(frameError_, nullptr));
-        } else if (stepValue_ == 0) {
-          // Steps below half a percent: the frame at 0 is the outgoing photo.
-          write(bitmapView(from));
-        } else if (stepValue_ < 100) {
-          // The same progress again: repeat its frame, the one written last,
-          // so that the transition keeps its length.
-          writer_.repeatFrame();
-          ++written_;
-        }
+  // next slide's first still frame and is not part of it.
+  void addTransition(const std::shared_ptr<ShowPicture>& from,
+                     const std::shared_ptr<ShowPicture>& to, int effect, float seconds) {
+    if (seconds <= 0.0f) return;
+    const float step = float(100.0 / options_.frameRate / double(seconds));
+    int shown = 0;
+    for (float p = step; p <= 100.0f; p += step) {
+      const int value = p >= 100.0f ? 100 : int(double(p) + 0.5);
+      if (value != shown) {
+        shown = value;
+        if (value < 100) pipeline_.append({from, to, effect, value, false});
+      } else if (value == 0) {
+        // Steps below half a percent: the frame at 0 is the outgoing photo.
+        pipeline_.append({from, nullptr, 0, 0, false});
+      } else if (value < 100) {
+        // The same progress again: its frame once more, so that the
+        // transition keeps its length.
+        pipeline_.append({from, to, effect, value, true});
       }
     }
-    stopPlayer();
   }
 
-  void stopPlayer() {
-    if (player_.busy()) player_.stop();
-  }
-
- private:
-  void write(ConstBitmapView frame) {
-    writer_.writeFrame(frame);
-    ++written_;
-  }
-
-  OutputOptions options_;
-  const Conversion& conversion_;
-  AviWriter writer_;
-  TransitionPlayer player_;
-  int stepValue_ = 0;
-  std::exception_ptr frameError_;
-  int written_ = 0;
+  const OutputOptions& options_;
+  ConversionPipeline& pipeline_;
+  const bool readAhead_;
+  const std::shared_ptr<ShowPicture> plain_;
   QString nextPath_;
-  QImage next_;
+  std::shared_ptr<ShowPicture> next_;
 };
 
 // What became of the output file after a failure, for the message.
@@ -176,35 +145,80 @@ Conversion::Result Conversion::run(const SlideSource& source, const OutputOption
 
   converting_ = true;
   aborted_ = false;
-  // The temporary file goes with the renderer unless finish() renamed it
-  // over the output.
-  Renderer renderer(options, *this);
+  // The temporary file goes with the writer unless finish() renamed it over
+  // the output.
+  AviWriter writer;
+  int written = 0;
   const auto fail = [&](const QString& why) {
     result.outcome = Outcome::Failed;
     result.message = why + QLatin1Char(' ') + outputLeft(options.fileName);
   };
   try {
-    renderer.open();
-    const QImage plain = plainFrame(options.resolution);
-    for (std::size_t i = 0; i < rows.size() && converting_ && !aborting(); ++i, rows = source()) {
-      const SlideValues slide = readSlide(rows[i], locale);
-      const QImage photo = renderer.fittedPhoto(rows[i].path);
-      renderer.writeStill(
-          photo, (double(slide.photoTime) - double(slide.transitionTime)) * options.frameRate);
-      if (slide.effect != 0) {
-        const bool last = i + 1 == rows.size();
-        const QImage next = last ? plain : renderer.fittedPhoto(rows[i + 1].path);
-        renderer.writeTransition(photo, next, slide.effect, slide.transitionTime);
-      } else {
-        renderer.writeStill(photo, double(slide.transitionTime) * options.frameRate);
+    writer.open(options.fileName, options.resolution, options.frameRate, options.compressor);
+    const int threads = conversionThreads();
+    ConversionPipeline pipeline(options.compressor, options.resolution, options.frameRate,
+                                options.fileName, threads, [this] { return aborting(); });
+    Planner planner(options, pipeline, threads > 1);
+    // The slides planned and not yet written: the frame each ends at, and
+    // the progress to show when it is written.
+    struct PlannedSlide {
+      int end;
+      int percent;
+    };
+    std::deque<PlannedSlide> unwritten;
+    int lastWrittenEnd = 0;
+    const auto reportWritten = [&] {
+      while (!unwritten.empty() && unwritten.front().end <= written) {
+        lastWrittenEnd = unwritten.front().end;
+        if (hooks.progress) hooks.progress(unwritten.front().percent);
+        unwritten.pop_front();
+        if (hooks.processEvents && !aborting()) hooks.processEvents();
       }
-      if (hooks.progress)
-        hooks.progress(std::min(100, int(double(i + 1) * 100.0 / double(rows.size() - 1))));
-      if (hooks.processEvents && !aborting()) hooks.processEvents();
+    };
+    std::size_t next = 0;
+    bool closed = false;
+    int videoEnd = INT_MAX;
+    // Stopped: the video ends with the slide being written.
+    const auto endWhenStopped = [&] {
+      if (converting_ || videoEnd != INT_MAX) return;
+      videoEnd = written == lastWrittenEnd || unwritten.empty() ? written : unwritten.front().end;
+      pipeline.truncate(videoEnd);
+    };
+    std::vector<EncodedFrame> ready;
+    for (bool more = true; more;) {
+      // Plans slides while the workers could use more frames and a few
+      // slides' photos at most are in memory.
+      while (!closed) {
+        if (next >= rows.size() || !converting_ || aborting()) {
+          pipeline.close();
+          closed = true;
+          break;
+        }
+        const int frontier = pipeline.composedFrontier();
+        const auto inHand = std::count_if(unwritten.begin(), unwritten.end(),
+                                          [&](const PlannedSlide& s) { return s.end > frontier; });
+        if (pipeline.planned() - frontier >= pipeline.lookahead() || inHand > threads + 1) break;
+        planner.addSlide(rows, next, readSlide(rows[next], locale));
+        unwritten.push_back({pipeline.planned(), std::min(100, int(double(next + 1) * 100.0 /
+                                                                   double(rows.size() - 1)))});
+        ++next;
+        rows = source();
+      }
+      endWhenStopped();
+      reportWritten();
+      more = pipeline.take(ready, std::chrono::milliseconds(20));
+      for (const EncodedFrame& frame : ready) {
+        if (written >= videoEnd || aborting()) break;
+        writer.writeEncoded(frame);
+        ++written;
+        reportWritten();
+        endWhenStopped();
+      }
+      ready.clear();
     }
-    renderer.stopPlayer();
+    pipeline.rethrowFailure();
     const bool complete = converting_ && !aborting();
-    if (renderer.framesWritten() == 0) {
+    if (written == 0) {
       if (complete) {
         fail(QStringLiteral("There is nothing to convert: the slides give no frames."));
       } else {
@@ -212,7 +226,7 @@ Conversion::Result Conversion::run(const SlideSource& source, const OutputOption
         result.message = outputLeft(options.fileName);
       }
     } else {
-      renderer.finish();
+      writer.finish();
       result.outcome = complete ? Outcome::Done : Outcome::Stopped;
     }
   } catch (const MediaError& e) {
@@ -224,7 +238,7 @@ Conversion::Result Conversion::run(const SlideSource& source, const OutputOption
   } catch (const std::exception& e) {
     fail(QStringLiteral("Cannot convert: %1.").arg(QString::fromLocal8Bit(e.what())));
   }
-  result.framesWritten = result.outcome == Outcome::Failed ? 0 : renderer.framesWritten();
+  result.framesWritten = result.outcome == Outcome::Failed ? 0 : written;
   converting_ = false;
   return result;
 }

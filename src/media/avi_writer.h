@@ -2,18 +2,19 @@
 
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "effects/bitmap.h"
+#include "media/frame_encoder.h"
 
 namespace reelcraft {
 
 // Writes one AVI file with one video stream: open, writeFrame for every frame,
 // finish. Frames are the program's 32-bit pixels (blue, green, red, unused),
-// all of the size given to open(); each is converted once to the compressor's
-// pixel format: to planar 4:2:0 by the writer's own BT.601 conversion, to any
-// other format (the bottom-up 24-bit rows of uncompressed frames included) by
-// a libswscale context made at open().
+// all of the size given to open(), compressed by a FrameEncoder of the
+// writer's own. Frames compressed elsewhere, by FrameEncoders of the same
+// compressor and settings, are written with writeEncoded() instead.
 //
 // Failures throw MediaError. The file at the path given to open() changes
 // only when finish() succeeds: the frames go to a temporary file in the same
@@ -52,6 +53,10 @@ class AviWriter {
   // frame must have been written.
   void repeatFrame();
 
+  // Appends a frame compressed by another FrameEncoder for this compressor,
+  // frame size and rate; not to be mixed with writeFrame() in one file.
+  void writeEncoded(const EncodedFrame& frame);
+
   // Flushes the encoder, writes the index, closes the file and renames it
   // over the path given to open(). Does nothing when the writer is not open.
   void finish();
@@ -63,6 +68,8 @@ class AviWriter {
   struct Output;
   std::unique_ptr<Output> output_;
 
+  // Runs an encoding step of the writer's own encoder and writes what it gave.
+  void encodeWith(const std::function<void()>& encode);
   [[noreturn]] void abandon(const QString& operation, int error);
 };
 

@@ -1,0 +1,234 @@
+#include "app/conversion_pipeline.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "app/slide_pictures.h"
+#include "effects/effects.h"
+#include "media/bitmap_image.h"
+
+namespace reelcraft {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How often a waiting thread looks at the abort flag, which a signal handler
+// sets without notifying anyone.
+constexpr auto kAbortPoll = 20ms;
+
+}  // namespace
+
+int conversionThreads() {
+  if (const char* text = std::getenv("REELCRAFT_THREADS")) {
+    char* end = nullptr;
+    const long threads = std::strtol(text, &end, 10);
+    if (end != text && *end == '\0' && threads > 0) return int(std::min(threads, 256L));
+  }
+  return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+std::shared_ptr<ShowPicture> ShowPicture::photo(const QString& path, QSize frame, bool ahead) {
+  auto picture = std::make_shared<ShowPicture>();
+  picture->read_ = std::async(ahead ? std::launch::async : std::launch::deferred, [path, frame] {
+                     return toBitmap(fittedSlidePhoto(path, frame));
+                   }).share();
+  return picture;
+}
+
+std::shared_ptr<ShowPicture> ShowPicture::plain(QSize frame) {
+  auto picture = std::make_shared<ShowPicture>();
+  std::promise<Bitmap> made;
+  made.set_value(toBitmap(plainFrame(frame)));
+  picture->read_ = made.get_future().share();
+  return picture;
+}
+
+ConversionPipeline::ConversionPipeline(const QString& compressor, QSize size, int frameRate,
+                                       const QString& path, int threads,
+                                       std::function<bool()> aborting)
+    : compressor_(compressor),
+      size_(size),
+      frameRate_(frameRate),
+      path_(path),
+      segment_(FrameEncoder::keyFrameInterval(compressor, frameRate)),
+      // Per-frame segments: a few each, so that no worker waits for the
+      // owner to take a single frame.
+      window_(threads * std::max(segment_, 4)),
+      aborting_(std::move(aborting)),
+      end_(INT_MAX),
+      failedAt_(INT_MAX) {
+  for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
+}
+
+ConversionPipeline::~ConversionPipeline() {
+  {
+    std::lock_guard lock(mutex_);
+    aborted_ = true;
+  }
+  changed_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+void ConversionPipeline::append(PlannedFrame frame) {
+  {
+    std::lock_guard lock(mutex_);
+    frames_.push_back(std::move(frame));
+  }
+  changed_.notify_all();
+}
+
+void ConversionPipeline::close() {
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    end_ = std::min(end_, base_ + int(frames_.size()));
+  }
+  changed_.notify_all();
+}
+
+void ConversionPipeline::truncate(int end) {
+  {
+    std::lock_guard lock(mutex_);
+    end_ = std::max(taken_, std::min(end_, end));
+  }
+  changed_.notify_all();
+}
+
+int ConversionPipeline::planned() const {
+  std::lock_guard lock(mutex_);
+  return base_ + int(frames_.size());
+}
+
+int ConversionPipeline::composedFrontier() const {
+  std::lock_guard lock(mutex_);
+  return frontier();
+}
+
+int ConversionPipeline::frontier() const {
+  int first = std::min(nextSegment_ * segment_, base_ + int(frames_.size()));
+  for (const auto& [index, segment] : segments_) {
+    if (!segment.done) first = std::min(first, segment.composing);
+  }
+  return first;
+}
+
+void ConversionPipeline::fail(int frame, std::exception_ptr error) {
+  if (!failure_ || frame < failedAt_) {
+    failure_ = std::move(error);
+    failedAt_ = frame;
+  }
+  end_ = std::max(taken_, std::min(end_, frame));
+}
+
+void ConversionPipeline::rethrowFailure() {
+  std::lock_guard lock(mutex_);
+  if (failure_) std::rethrow_exception(failure_);
+}
+
+void ConversionPipeline::work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    const int start = nextSegment_ * segment_;
+    if (stopped() || start >= end_) return;
+    if (start < base_ + int(frames_.size()) && start < taken_ + window_) {
+      const int index = nextSegment_++;
+      segments_[index].composing = start;
+      encodeSegment(index, lock);
+      changed_.notify_all();
+    } else {
+      changed_.wait_for(lock, kAbortPoll);
+    }
+  }
+}
+
+// Called and returns with the lock held; composes and compresses without it.
+void ConversionPipeline::encodeSegment(int index, std::unique_lock<std::mutex>& lock) {
+  const int start = index * segment_;
+  int frame = start;
+  std::vector<EncodedFrame> encoded;
+  const auto hand = [&] {
+    Segment& segment = segments_[index];
+    std::move(encoded.begin(), encoded.end(), std::back_inserter(segment.encoded));
+    encoded.clear();
+    segment.composing = frame;
+    changed_.notify_all();
+  };
+  try {
+    lock.unlock();
+    FrameEncoder encoder(compressor_, size_, frameRate_, path_);
+    Bitmap canvas;  // for the frames that are not a picture as it is
+    lock.lock();
+    for (; frame < start + segment_; ++frame) {
+      while (frame < end_ && frame >= base_ + int(frames_.size()) && !stopped())
+        changed_.wait_for(lock, kAbortPoll);
+      if (frame >= end_ || stopped()) break;
+      const PlannedFrame planned = frames_[std::size_t(frame - base_)];
+      lock.unlock();
+      if (planned.sameAsPrevious && frame > start) {
+        encoder.repeat(encoded);
+      } else if (planned.progress == 0) {
+        encoder.encode(planned.from->get().view(), encoded);
+      } else {
+        // Every frame of a transition starts from the outgoing picture.
+        canvas = planned.from->get();
+        drawEffect(planned.effect, canvas.view(), planned.to->get().view(), planned.progress);
+        encoder.encode(std::as_const(canvas).view(), encoded);
+      }
+      lock.lock();
+      hand();
+    }
+    if (!stopped()) {
+      lock.unlock();
+      encoder.flush(encoded);
+      lock.lock();
+      hand();
+    }
+  } catch (...) {
+    if (!lock.owns_lock()) lock.lock();
+    fail(frame, std::current_exception());
+  }
+  segments_[index].done = true;
+}
+
+bool ConversionPipeline::take(std::vector<EncodedFrame>& out, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  const auto ready = [&] {
+    const auto head = segments_.find(taken_ / segment_);
+    return taken_ >= end_ || stopped() ||
+           (head != segments_.end() && (!head->second.encoded.empty() || head->second.done));
+  };
+  changed_.wait_for(lock, timeout, ready);
+  while (taken_ < end_) {
+    const auto head = segments_.find(taken_ / segment_);
+    if (head == segments_.end()) break;
+    Segment& segment = head->second;
+    const int start = head->first * segment_;
+    const int length = std::min(segment_, end_ - start);
+    const int count = std::min(int(segment.encoded.size()), length - segment.taken);
+    std::move(segment.encoded.begin(), segment.encoded.begin() + count, std::back_inserter(out));
+    segment.encoded.erase(segment.encoded.begin(), segment.encoded.begin() + count);
+    segment.taken += count;
+    taken_ += count;
+    if (segment.taken == length) {
+      if (segment.done) segments_.erase(head);
+      continue;
+    }
+    // A segment that ended short was aborted or failed: the video ends here.
+    if (segment.done) end_ = taken_;
+    break;
+  }
+  // The frames before the first one still to compose are done with, and
+  // with them their pictures.
+  for (const int first = frontier(); base_ < first;) {
+    frames_.pop_front();
+    ++base_;
+  }
+  const bool more = taken_ < end_ && !stopped();
+  lock.unlock();
+  changed_.notify_all();
+  return more;
+}
+
+}  // namespace reelcraft

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "effects/bitmap.h"
+#include "media/frame_encoder.h"
+
+namespace reelcraft {
+
+// The number of threads a conversion works with: REELCRAFT_THREADS when it
+// holds a positive number, otherwise one per core.
+int conversionThreads();
+
+// A picture of the show, read and fitted to the frame on a thread of its own
+// from the moment it is made; get() waits for it and throws what the read
+// threw.
+class ShowPicture {
+ public:
+  // The photo at `path` fitted to `frame`; without `ahead`, read by the
+  // first get() instead.
+  static std::shared_ptr<ShowPicture> photo(const QString& path, QSize frame, bool ahead);
+  // The plain frame that the last transition leads to.
+  static std::shared_ptr<ShowPicture> plain(QSize frame);
+
+  const Bitmap& get() const { return read_.get(); }
+
+ private:
+  std::shared_future<Bitmap> read_;
+};
+
+// One frame of the video: `from` alone at progress 0, or a frame of the
+// transition from `from` to `to` through `effect` at progress 1 to 99.
+struct PlannedFrame {
+  std::shared_ptr<ShowPicture> from, to;
+  int effect = 0;
+  int progress = 0;
+  bool sameAsPrevious = false;  // the frame before it shows the same
+};
+
+// Composes and compresses the frames of one video on worker threads while
+// the thread that owns it plans the frames and writes what comes out.
+//
+// The video is cut into segments of FrameEncoder::keyFrameInterval() frames
+// (one frame for compressors whose every frame is a key frame); each segment
+// is compressed by an encoder of its own, starting with a key frame, so the
+// video's bytes depend on its frames alone, never on the number of threads.
+// A worker takes the next segment, composes its frames (reading the
+// pictures, which were started ahead) and compresses them; the owner takes
+// the compressed frames in video order. At most `threads` segments are in
+// hand at a time, so memory stays bounded whatever the length of the show.
+class ConversionPipeline {
+ public:
+  // `aborting` is asked before every frame: when it says so, the workers end
+  // at once.
+  ConversionPipeline(const QString& compressor, QSize size, int frameRate, const QString& path,
+                     int threads, std::function<bool()> aborting);
+  // Ends the workers, waiting for them.
+  ~ConversionPipeline();
+  ConversionPipeline(const ConversionPipeline&) = delete;
+  ConversionPipeline& operator=(const ConversionPipeline&) = delete;
+
+  // The owner's side.
+  void append(PlannedFrame frame);
+  // No frame follows those appended.
+  void close();
+  // The video ends at frame `end` (not before the frames taken): frames from
+  // there on are dropped. A failure ends it at the failing frame.
+  void truncate(int end);
+  int planned() const;
+  // The first frame not yet composed: the pictures before it are free.
+  int composedFrontier() const;
+  // Frames that may be planned beyond the composed ones to keep every worker
+  // busy.
+  int lookahead() const { return window_ + segment_; }
+  // Waits up to `timeout` until the next compressed frames are ready, and
+  // moves them, in video order, to `out`. Returns false when nothing more
+  // will come: the video is complete, truncated, aborted or failed (see
+  // rethrowFailure()).
+  bool take(std::vector<EncodedFrame>& out, std::chrono::milliseconds timeout);
+  // Throws the failure of the earliest failing frame, if any.
+  void rethrowFailure();
+
+ private:
+  struct Segment {
+    std::vector<EncodedFrame> encoded;  // compressed, not yet taken
+    int taken = 0;                      // frames of it taken
+    int composing = 0;                  // the next frame to compose
+    bool done = false;
+  };
+
+  void work();
+  void encodeSegment(int index, std::unique_lock<std::mutex>& lock);
+  void fail(int frame, std::exception_ptr error);
+  int frontier() const;
+  bool stopped() const { return aborted_ || aborting_(); }
+
+  const QString compressor_;
+  const QSize size_;
+  const int frameRate_;
+  const QString path_;
+  const int segment_;  // frames per segment
+  const int window_;   // frames in hand at most
+  const std::function<bool()> aborting_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<PlannedFrame> frames_;  // from frame base_ on
+  int base_ = 0;
+  int end_;  // no frame from here on is made
+  bool closed_ = false;
+  bool aborted_ = false;
+  int nextSegment_ = 0;
+  std::map<int, Segment> segments_;  // in hand
+  int taken_ = 0;                    // frames moved out by take()
+  int failedAt_;
+  std::exception_ptr failure_;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace reelcraft

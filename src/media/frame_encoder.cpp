@@ -1,0 +1,253 @@
+#include "media/frame_encoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "media/compressors_p.h"
+#include "media/ffmpeg_p.h"
+#include "media/media_error.h"
+#include "media/yuv420.h"
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
+namespace reelcraft {
+
+namespace {
+
+const QString kCreate = QStringLiteral("create the video file");
+const QString kWrite = QStringLiteral("write a frame to the video file");
+
+constexpr int kKeyFrameSeconds = 10;
+constexpr int kMaxKeyFrameInterval = 600;
+
+// Uncompressed frames are DIBs: 24-bit rows padded to four bytes, bottom-up.
+int dibStride(int width) {
+  return (width * 3 + 3) & ~3;
+}
+
+// Compressors whose every frame stands alone.
+bool intraOnly(const Compressor& compressor) {
+  if (!compressor.encoder) return true;
+  const AVCodec* codec = avcodec_find_encoder_by_name(compressor.encoder);
+  const AVCodecDescriptor* descriptor = codec ? avcodec_descriptor_get(codec->id) : nullptr;
+  return descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY);
+}
+
+}  // namespace
+
+bool EncodedFrame::key() const {
+  return packet_ && (packet_->flags & AV_PKT_FLAG_KEY);
+}
+
+struct FrameEncoder::State {
+  const Compressor& compressor;
+  QSize size;
+  QString path;
+  ffmpeg::CodecContextPtr encoder;  // none for uncompressed frames
+  ffmpeg::FramePtr frame;           // the encoder's input, reused for every frame
+  ffmpeg::PacketPtr packet;
+  std::shared_ptr<const AVPacket> lastDib;  // the last uncompressed frame, for repeat()
+  ffmpeg::ScalerPtr converter;              // 32-bit pixels to the compressor's pixel format
+  std::int64_t nextPts = 0;
+
+  State(const Compressor& compressor, QSize size, const QString& path)
+      : compressor(compressor), size(size), path(path), packet(av_packet_alloc()) {
+    if (!packet) outOfMemory();
+  }
+
+  [[noreturn]] void outOfMemory() const {
+    throw MediaError(kCreate, path,
+                     QStringLiteral("not enough memory for frames of %1 x %2")
+                         .arg(size.width())
+                         .arg(size.height()));
+  }
+  [[noreturn]] void fail(int error) const {
+    throw MediaError(kWrite, path, ffmpeg::errorText(error));
+  }
+
+  // An FFmpeg error code when the encoder refuses the settings.
+  int openEncoder(int frameRate) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(compressor.encoder);
+    encoder.reset(avcodec_alloc_context3(codec));
+    if (!encoder) outOfMemory();
+    encoder->width = size.width();
+    encoder->height = size.height();
+    encoder->time_base = {1, frameRate};
+    encoder->framerate = {frameRate, 1};
+    encoder->pix_fmt = compressor.pixelFormat;
+    encoder->sample_aspect_ratio = {1, 1};
+    encoder->gop_size = keyFrameInterval(QString::fromLatin1(compressor.code), frameRate);
+    encoder->max_b_frames = 0;  // an AVI has no presentation times: frames stay in order
+    // One thread: the same frames give the same file on every machine. The
+    // conversion encodes parts of the video side by side instead.
+    encoder->thread_count = 1;
+    encoder->codec_tag = compressor.tag;
+    if (!(av_pix_fmt_desc_get(compressor.pixelFormat)->flags & AV_PIX_FMT_FLAG_RGB)) {
+      encoder->colorspace = AVCOL_SPC_BT470BG;  // the matrix bgrxToYuv420 uses
+    }
+    if (compressor.qscale > 0) {
+      encoder->flags |= AV_CODEC_FLAG_QSCALE;
+      encoder->global_quality = FF_QP2LAMBDA * compressor.qscale;
+    }
+    // An AVI keeps no global header: the compressors repeat theirs in the
+    // stream.
+    if (const int opened = avcodec_open2(encoder.get(), codec, nullptr); opened < 0) return opened;
+    frame.reset(av_frame_alloc());
+    if (!frame) outOfMemory();
+    frame->format = encoder->pix_fmt;
+    frame->width = encoder->width;
+    frame->height = encoder->height;
+    if (av_frame_get_buffer(frame.get(), 0) < 0) outOfMemory();
+    return 0;
+  }
+
+  // 4:2:0 frames are converted by bgrxToYuv420 and need no libswscale context.
+  bool makeConverter() {
+    if (compressor.pixelFormat == AV_PIX_FMT_YUV420P) return true;
+    converter.reset(sws_getContext(size.width(), size.height(), AV_PIX_FMT_BGR0, size.width(),
+                                   size.height(), compressor.pixelFormat,
+                                   SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
+    return converter != nullptr;
+  }
+
+  // The packet just made, handed over to a frame of its own.
+  EncodedFrame take() {
+    AVPacket* taken = av_packet_alloc();
+    if (!taken) outOfMemory();
+    av_packet_move_ref(taken, packet.get());
+    EncodedFrame frame;
+    frame.packet_ = std::shared_ptr<const AVPacket>(taken, [](const AVPacket* p) {
+      AVPacket* owned = const_cast<AVPacket*>(p);
+      av_packet_free(&owned);
+    });
+    return frame;
+  }
+
+  // The model encoding loop: send one frame (nullptr flushes), then drain
+  // every packet the encoder has ready.
+  void encode(const AVFrame* input, std::vector<EncodedFrame>& out) {
+    int result = avcodec_send_frame(encoder.get(), input);
+    while (result >= 0) {
+      result = avcodec_receive_packet(encoder.get(), packet.get());
+      if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return;
+      if (result >= 0) out.push_back(take());
+    }
+    fail(result);
+  }
+
+  void encodeFrame(ConstBitmapView bitmap, std::vector<EncodedFrame>& out) {
+    const ffmpeg::ScalerSource source(bitmap.bits, bitmap.stride * std::ptrdiff_t(sizeof(Pixel)),
+                                      bitmap.width, bitmap.height);
+    if (!encoder) return dib(source, out);
+    if (const int writable = av_frame_make_writable(frame.get()); writable < 0) fail(writable);
+    if (frame->format == AV_PIX_FMT_YUV420P) {
+      bgrxToYuv420(bitmap, {frame->data[0], frame->linesize[0], frame->data[1], frame->linesize[1],
+                            frame->data[2], frame->linesize[2]});
+    } else {
+      sws_scale(converter.get(), source.planes(), source.strides(), 0, size.height(), frame->data,
+                frame->linesize);
+    }
+    repeat(out);
+  }
+
+  void dib(const ffmpeg::ScalerSource& source, std::vector<EncodedFrame>& out) {
+    const int stride = dibStride(size.width());
+    if (const int allocated = av_new_packet(packet.get(), stride * size.height()); allocated < 0) {
+      fail(allocated);
+    }
+    // Converted straight into the packet, last row first.
+    const int padding = stride - size.width() * 3;
+    for (int y = 0; y < size.height() && padding > 0; ++y) {
+      std::memset(packet->data + std::ptrdiff_t(y) * stride + size.width() * 3, 0, padding);
+    }
+    const ffmpeg::PackedTarget target(packet->data + std::ptrdiff_t(size.height() - 1) * stride,
+                                      -stride);
+    sws_scale(converter.get(), source.planes(), source.strides(), 0, size.height(), target.planes,
+              target.strides);
+    packet->flags |= AV_PKT_FLAG_KEY;
+    EncodedFrame frame = take();
+    lastDib = frame.packet_;
+    out.push_back(std::move(frame));
+  }
+
+  // The last frame again: the converted picture is encoded once more, or the
+  // uncompressed frame given once more.
+  void repeat(std::vector<EncodedFrame>& out) {
+    if (!encoder) {
+      EncodedFrame frame;
+      frame.packet_ = lastDib;
+      out.push_back(std::move(frame));
+      return;
+    }
+    frame->pts = nextPts++;
+    encode(frame.get(), out);
+  }
+};
+
+FrameEncoder::FrameEncoder(const QString& code, QSize size, int frameRate, const QString& path) {
+  const Compressor* compressor = findCompressor(code);
+  if (!compressor) {
+    throw MediaError(kCreate, path,
+                     QStringLiteral("the video compressor \"%1\" is unknown").arg(code));
+  }
+  state_ = std::make_unique<State>(*compressor, size, path);
+  if (compressor->encoder) {
+    if (const int opened = state_->openEncoder(frameRate); opened < 0) {
+      throw MediaError(
+          kCreate, path,
+          QStringLiteral("the video compressor \"%1\" refuses %2 x %3 at %4 frames per second (%5)")
+              .arg(code)
+              .arg(size.width())
+              .arg(size.height())
+              .arg(frameRate)
+              .arg(ffmpeg::errorText(opened)));
+    }
+  }
+  if (!state_->makeConverter()) {
+    throw MediaError(
+        kCreate, path,
+        QStringLiteral("frames cannot be converted for the video compressor \"%1\"").arg(code));
+  }
+}
+
+FrameEncoder::~FrameEncoder() = default;
+
+void FrameEncoder::encode(ConstBitmapView frame, std::vector<EncodedFrame>& out) {
+  state_->encodeFrame(frame, out);
+}
+
+void FrameEncoder::repeat(std::vector<EncodedFrame>& out) {
+  state_->repeat(out);
+}
+
+void FrameEncoder::flush(std::vector<EncodedFrame>& out) {
+  if (state_->encoder) state_->encode(nullptr, out);
+}
+
+int FrameEncoder::keyFrameInterval(const QString& code, int frameRate) {
+  const Compressor* compressor = findCompressor(code);
+  if (!compressor || intraOnly(*compressor)) return 1;
+  return int(std::clamp<std::int64_t>(std::int64_t(frameRate) * kKeyFrameSeconds, 1,
+                                      kMaxKeyFrameInterval));
+}
+
+void FrameEncoder::describe(AVCodecParameters* parameters) const {
+  const State& state = *state_;
+  if (state.encoder) {
+    if (avcodec_parameters_from_context(parameters, state.encoder.get()) < 0) state.outOfMemory();
+    parameters->codec_tag = state.compressor.tag;
+    return;
+  }
+  // Uncompressed frames need no encoder: the stream is described directly.
+  parameters->codec_type = AVMEDIA_TYPE_VIDEO;
+  parameters->codec_id = AV_CODEC_ID_RAWVIDEO;
+  parameters->codec_tag = state.compressor.tag;
+  parameters->format = state.compressor.pixelFormat;
+  parameters->width = state.size.width();
+  parameters->height = state.size.height();
+  parameters->bits_per_coded_sample = 24;
+}
+
+}  // namespace reelcraft

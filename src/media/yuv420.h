@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "effects/bitmap.h"
+
+namespace reelcraft {
+
+// The three planes of a 4:2:0 picture: full-size luma, chroma at half the
+// width and half the height. Strides count bytes.
+struct Yuv420Planes {
+  std::uint8_t* y;
+  std::ptrdiff_t yStride;
+  std::uint8_t* u;
+  std::ptrdiff_t uStride;
+  std::uint8_t* v;
+  std::ptrdiff_t vStride;
+};
+
+// 32-bit BGRX to planar 4:2:0 in the BT.601 matrix at studio range (luma 16
+// to 235, chroma 16 to 240), what the MPEG-style compressors take. The chroma
+// of each 2 by 2 block comes from its average colour (centred siting). The
+// width and height are even.
+void bgrxToYuv420(ConstBitmapView bitmap, const Yuv420Planes& planes);
+
+}  // namespace reelcraft
