@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/slide_pictures.h"
+#include "effects/arith.h"
 #include "effects/effects.h"
 #include "media/bitmap_image.h"
 
@@ -17,6 +18,13 @@ using namespace std::chrono_literals;
 // How often a waiting thread looks at the abort flag, which a signal handler
 // sets without notifying anyone.
 constexpr auto kAbortPoll = 20ms;
+
+// The start of the random sequence of frame `frame`: the frame number
+// spread over the 32 bits (Knuth's multiplicative hash), so that neighbouring
+// frames do not start their draws alike.
+std::uint32_t frameSeed(int frame) {
+  return std::uint32_t(frame) * 2654435761u;
+}
 
 }  // namespace
 
@@ -171,8 +179,12 @@ void ConversionPipeline::encodeSegment(int index, std::unique_lock<std::mutex>& 
       } else if (planned.progress == 0) {
         encoder.encode(planned.from->get().view(), encoded);
       } else {
-        // Every frame of a transition starts from the outgoing picture.
+        // Every frame of a transition starts from the outgoing picture. The
+        // effects that draw random numbers draw them from a sequence of the
+        // frame's own, so that the frame is the same whichever worker
+        // composes it.
         canvas = planned.from->get();
+        const ThreadRandomSequence draws(frameSeed(frame));
         drawEffect(planned.effect, canvas.view(), planned.to->get().view(), planned.progress);
         encoder.encode(std::as_const(canvas).view(), encoded);
       }

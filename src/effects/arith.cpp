@@ -29,9 +29,11 @@ Extent frameExtent(int width, int height, int progress) {
 
 namespace {
 std::atomic<std::uint32_t> g_seed{0};
+thread_local RandomSequence* t_sequence = nullptr;  // the innermost ThreadRandomSequence
 }  // namespace
 
 int random(int n) {
+  if (t_sequence) return t_sequence->next(n);
   std::uint32_t seed = g_seed.load(std::memory_order_relaxed);
   RandomSequence step;
   int result;
@@ -47,6 +49,15 @@ std::uint32_t randomSeed() {
 }
 void setRandomSeed(std::uint32_t seed) {
   g_seed.store(seed, std::memory_order_relaxed);
+}
+
+ThreadRandomSequence::ThreadRandomSequence(std::uint32_t seed)
+    : sequence_{seed}, outer_(t_sequence) {
+  t_sequence = &sequence_;
+}
+
+ThreadRandomSequence::~ThreadRandomSequence() {
+  t_sequence = outer_;
 }
 
 }  // namespace reelcraft

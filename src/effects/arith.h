@@ -40,4 +40,20 @@ int random(int n);
 std::uint32_t randomSeed();
 void setRandomSeed(std::uint32_t seed);
 
+// While it lives, random() on the thread that made it draws from a sequence
+// of its own, started at `seed`, and the program-wide one is left alone. A
+// video composes each frame in one, so that a frame's draws depend on the
+// frame alone, whichever thread composes it and whatever runs beside it.
+class ThreadRandomSequence {
+ public:
+  explicit ThreadRandomSequence(std::uint32_t seed);
+  ~ThreadRandomSequence();
+  ThreadRandomSequence(const ThreadRandomSequence&) = delete;
+  ThreadRandomSequence& operator=(const ThreadRandomSequence&) = delete;
+
+ private:
+  RandomSequence sequence_;
+  RandomSequence* outer_;
+};
+
 }  // namespace reelcraft

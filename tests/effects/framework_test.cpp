@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <thread>
 
 #include "effects/arith.h"
 #include "effects/effects.h"
@@ -62,6 +63,25 @@ TEST(Random, RunsTheSharedSequenceFromItsSeed) {
   const std::uint32_t before = randomSeed();
   local.next(5);
   EXPECT_EQ(randomSeed(), before);
+  setRandomSeed(saved);
+}
+
+TEST(Random, AThreadSequenceDrawsOnItsOwnThreadOnly) {
+  const std::uint32_t saved = randomSeed();
+  setRandomSeed(0);
+  {
+    ThreadRandomSequence own(0);
+    int elsewhere = -1;
+    std::thread([&] { elsewhere = random(100); }).join();
+    EXPECT_EQ(elsewhere, 0);  // the shared sequence's first draw
+    EXPECT_EQ(random(100), 0);
+    {
+      ThreadRandomSequence inner(0);
+      EXPECT_EQ(random(100), 0);
+    }
+    EXPECT_EQ(random(100), 3);  // the outer one goes on where it was
+  }
+  EXPECT_EQ(random(100), 3);  // the shared one, drawn once by the other thread
   setRandomSeed(saved);
 }
 
