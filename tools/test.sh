@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the full build, then the player core and the
-# windows (whose conversion and thumbnails run on worker threads) again under
-# ThreadSanitizer, and the effects and the player core under AddressSanitizer
+# Builds and runs every test: the full build, then the player core, the
+# windows (whose conversion and thumbnails run on worker threads) and the
+# conversion's pipeline again under ThreadSanitizer, and the effects and the player core under AddressSanitizer
 # with UndefinedBehaviorSanitizer. Fails as well on a source file that
 # clang-format would change, or an FFmpeg or LibRaw header included outside
 # src/media/.
@@ -16,11 +16,17 @@ ctest --test-dir build -j"$(nproc)" --output-on-failure
 tsan=(-DREELCRAFT_WITH_PLATFORM=ON -DREELCRAFT_WITH_BENCH=OFF -DREELCRAFT_SANITIZE=thread)
 BUILD_TARGET=player_tests tools/setup.sh build-tsan "${tsan[@]}"
 BUILD_TARGET=ui_tests tools/setup.sh build-tsan "${tsan[@]}"
+BUILD_TARGET=app_tests tools/setup.sh build-tsan "${tsan[@]}"
 build-tsan/tests/player/player_tests
 # Qt is not built with ThreadSanitizer: tools/tsan.supp lists the hand-overs
 # inside Qt that it cannot see, each with its reason.
 # The tests start ffmpeg and ffprobe, which forks a threaded process.
-TSAN_OPTIONS="suppressions=$(pwd)/tools/tsan.supp die_after_fork=0" build-tsan/tests/ui/ui_tests
+export TSAN_OPTIONS="suppressions=$(pwd)/tools/tsan.supp die_after_fork=0"
+build-tsan/tests/ui/ui_tests
+# The conversion and its pipeline; the test that limits the address space
+# stays out, as ThreadSanitizer's shadow memory cannot fit in it.
+build-tsan/tests/app/app_tests \
+  --gtest_filter='Conversion*:-ConversionTest.AFrameSizeMemoryCannotHoldEndsWithAMessage'
 
 tools/setup.sh build-asan -DREELCRAFT_WITH_PLATFORM=OFF -DREELCRAFT_SANITIZE=address,undefined
 ctest --test-dir build-asan -j"$(nproc)" --output-on-failure

@@ -206,7 +206,7 @@ Conversion::Result Conversion::run(const SlideSource& source, const OutputOption
       }
       endWhenStopped();
       reportWritten();
-      more = pipeline.take(ready, std::chrono::milliseconds(20));
+      more = pipeline.take(ready);
       for (const EncodedFrame& frame : ready) {
         if (written >= videoEnd || aborting()) break;
         writer.writeEncoded(frame);

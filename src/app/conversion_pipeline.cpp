@@ -15,8 +15,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How often a waiting thread looks at the abort flag, which a signal handler
-// sets without notifying anyone.
+// How often the watcher looks at the abort flag, which a signal handler sets
+// without notifying anyone.
 constexpr auto kAbortPoll = 20ms;
 
 // The start of the random sequence of frame `frame`: the frame number
@@ -68,6 +68,7 @@ ConversionPipeline::ConversionPipeline(const QString& compressor, QSize size, in
       end_(INT_MAX),
       failedAt_(INT_MAX) {
   for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
+  watcher_ = std::thread([this] { watch(); });
 }
 
 ConversionPipeline::~ConversionPipeline() {
@@ -77,6 +78,20 @@ ConversionPipeline::~ConversionPipeline() {
   }
   changed_.notify_all();
   for (std::thread& worker : workers_) worker.join();
+  watcher_.join();
+}
+
+void ConversionPipeline::watch() {
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      if (aborted_) return;
+      aborted_ = aborting_();
+      if (aborted_) break;
+    }
+    std::this_thread::sleep_for(kAbortPoll);
+  }
+  changed_.notify_all();
 }
 
 void ConversionPipeline::append(PlannedFrame frame) {
@@ -146,7 +161,7 @@ void ConversionPipeline::work() {
       encodeSegment(index, lock);
       changed_.notify_all();
     } else {
-      changed_.wait_for(lock, kAbortPoll);
+      changed_.wait(lock);
     }
   }
 }
@@ -168,9 +183,9 @@ void ConversionPipeline::encodeSegment(int index, std::unique_lock<std::mutex>& 
     FrameEncoder encoder(compressor_, size_, frameRate_, path_);
     Bitmap canvas;  // for the frames that are not a picture as it is
     lock.lock();
-    for (; frame < start + segment_; ++frame) {
+    while (frame < start + segment_) {
       while (frame < end_ && frame >= base_ + int(frames_.size()) && !stopped())
-        changed_.wait_for(lock, kAbortPoll);
+        changed_.wait(lock);
       if (frame >= end_ || stopped()) break;
       const PlannedFrame planned = frames_[std::size_t(frame - base_)];
       lock.unlock();
@@ -189,6 +204,7 @@ void ConversionPipeline::encodeSegment(int index, std::unique_lock<std::mutex>& 
         encoder.encode(std::as_const(canvas).view(), encoded);
       }
       lock.lock();
+      ++frame;
       hand();
     }
     if (!stopped()) {
@@ -204,14 +220,15 @@ void ConversionPipeline::encodeSegment(int index, std::unique_lock<std::mutex>& 
   segments_[index].done = true;
 }
 
-bool ConversionPipeline::take(std::vector<EncodedFrame>& out, std::chrono::milliseconds timeout) {
+bool ConversionPipeline::take(std::vector<EncodedFrame>& out) {
   std::unique_lock lock(mutex_);
   const auto ready = [&] {
     const auto head = segments_.find(taken_ / segment_);
     return taken_ >= end_ || stopped() ||
-           (head != segments_.end() && (!head->second.encoded.empty() || head->second.done));
+           (head != segments_.end() && (!head->second.encoded.empty() || head->second.done)) ||
+           (!closed_ && frontier() == base_ + int(frames_.size()));
   };
-  changed_.wait_for(lock, timeout, ready);
+  changed_.wait(lock, ready);
   while (taken_ < end_) {
     const auto head = segments_.find(taken_ / segment_);
     if (head == segments_.end()) break;

@@ -83,11 +83,12 @@ class ConversionPipeline {
   // Frames that may be planned beyond the composed ones to keep every worker
   // busy.
   int lookahead() const { return window_ + segment_; }
-  // Waits up to `timeout` until the next compressed frames are ready, and
-  // moves them, in video order, to `out`. Returns false when nothing more
-  // will come: the video is complete, truncated, aborted or failed (see
+  // Waits until the next compressed frames are ready, or every frame
+  // appended is composed and the workers wait for more, and moves the ready
+  // ones, in video order, to `out`. Returns false when nothing more will
+  // come: the video is complete, truncated, aborted or failed (see
   // rethrowFailure()).
-  bool take(std::vector<EncodedFrame>& out, std::chrono::milliseconds timeout);
+  bool take(std::vector<EncodedFrame>& out);
   // Throws the failure of the earliest failing frame, if any.
   void rethrowFailure();
 
@@ -100,6 +101,8 @@ class ConversionPipeline {
   };
 
   void work();
+  // Turns the abort flag, which is set without a notification, into one.
+  void watch();
   void encodeSegment(int index, std::unique_lock<std::mutex>& lock);
   void fail(int frame, std::exception_ptr error);
   int frontier() const;
@@ -126,6 +129,7 @@ class ConversionPipeline {
   int failedAt_;
   std::exception_ptr failure_;
   std::vector<std::thread> workers_;
+  std::thread watcher_;
 };
 
 }  // namespace reelcraft

@@ -4,12 +4,17 @@
 // that shows where every pixel went, files in a temporary folder, and the
 // ffmpeg and ffprobe programs as an independent reader of what we write.
 
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QByteArray>
+#include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <vector>
 
 namespace reelcraft::test {
 
@@ -38,12 +43,50 @@ struct ProcessResult {
   QByteArray err;
 };
 
+// Runs the program to its end with the arguments, keeping what it printed.
+// A plain fork and exec rather than QProcess, whose way of starting a child
+// keeps ThreadSanitizer from following the locks of the tests' threads after
+// it.
 inline ProcessResult run(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  process.waitForFinished(-1);
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          process.readAllStandardOutput(), process.readAllStandardError()};
+  std::vector<QByteArray> words{QFile::encodeName(program)};
+  for (const QString& argument : arguments) words.push_back(argument.toLocal8Bit());
+  std::vector<char*> argv;
+  for (QByteArray& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  int out[2], err[2];
+  if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(err[1], STDERR_FILENO);
+    for (int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ::close(err[1]);
+  ProcessResult result;
+  // Both pipes at once, so that a child filling one never waits for us.
+  pollfd pipes[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  QByteArray* texts[2] = {&result.out, &result.err};
+  char buffer[65536];
+  for (int open = 2; open > 0 && ::poll(pipes, 2, -1) > 0;) {
+    for (int i = 0; i < 2; ++i) {
+      if (pipes[i].fd < 0 || !pipes[i].revents) continue;
+      const ssize_t n = ::read(pipes[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        texts[i]->append(buffer, n);
+      } else {
+        ::close(pipes[i].fd);
+        pipes[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
 }
 
 inline ProcessResult ffmpeg(QStringList arguments) {
