@@ -2,9 +2,9 @@
 # Builds and runs every test: the full build, then the player core, the
 # windows (whose conversion and thumbnails run on worker threads) and the
 # conversion's pipeline again under ThreadSanitizer, and the effects and the
-# player core under AddressSanitizer with UndefinedBehaviorSanitizer. Fails as well on a source file that
-# clang-format would change, or an FFmpeg or LibRaw header included outside
-# src/media/.
+# player core under AddressSanitizer with UndefinedBehaviorSanitizer. Fails
+# as well on a source file that clang-format would change, or an FFmpeg or
+# LibRaw header included outside src/media/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
