@@ -16,17 +16,25 @@ inline std::uint8_t luma(Pixel p) {
   return std::uint8_t(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
 }
 
-// Two rows of luma and the one row of chroma between them, reading each
-// pixel once.
-[[gnu::noinline]] void rowPair(const Pixel* __restrict top, const Pixel* __restrict bottom,
-                               std::uint8_t* __restrict yTop, std::uint8_t* __restrict yBottom,
-                               std::uint8_t* __restrict u, std::uint8_t* __restrict v, int blocks) {
+// Vector units wider than SSE2 where the processor has them, chosen when the
+// program loads. The arithmetic is integer, so every choice gives the same
+// bytes.
+#if defined(__x86_64__)
+#define REELCRAFT_VECTOR_CLONES [[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]]
+#else
+#define REELCRAFT_VECTOR_CLONES
+#endif
+
+// Two rows of luma and the one row of chroma between them. Each loop is
+// plain enough for the compiler to vectorise.
+REELCRAFT_VECTOR_CLONES
+void rowPair(const Pixel* __restrict top, const Pixel* __restrict bottom,
+             std::uint8_t* __restrict yTop, std::uint8_t* __restrict yBottom,
+             std::uint8_t* __restrict u, std::uint8_t* __restrict v, int blocks) {
+  for (int x = 0; x < 2 * blocks; ++x) yTop[x] = luma(top[x]);
+  for (int x = 0; x < 2 * blocks; ++x) yBottom[x] = luma(bottom[x]);
   for (int x = 0; x < blocks; ++x) {
     const Pixel p0 = top[2 * x], p1 = top[2 * x + 1], p2 = bottom[2 * x], p3 = bottom[2 * x + 1];
-    yTop[2 * x] = luma(p0);
-    yTop[2 * x + 1] = luma(p1);
-    yBottom[2 * x] = luma(p2);
-    yBottom[2 * x + 1] = luma(p3);
     // Blue and red of the four pixels summed side by side in one word each
     // (at most 1020, so they never carry into each other), green alone.
     const std::uint32_t rb = (p0 & 0xFF00FF) + (p1 & 0xFF00FF) + (p2 & 0xFF00FF) + (p3 & 0xFF00FF);
