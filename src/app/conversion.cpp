@@ -46,10 +46,10 @@ namespace {
 // planned.
 class Planner {
  public:
-  Planner(const OutputOptions& options, ConversionPipeline& pipeline, bool readAhead)
+  Planner(const OutputOptions& options, ConversionPipeline& pipeline, PhotoReader& reader)
       : options_(options),
         pipeline_(pipeline),
-        readAhead_(readAhead),
+        reader_(reader),
         plain_(ShowPicture::plain(options.resolution)) {}
 
   void addSlide(const std::vector<SlideRow>& rows, std::size_t i, const SlideValues& slide) {
@@ -69,7 +69,7 @@ class Planner {
   // of a transition, is kept for that slide.
   std::shared_ptr<ShowPicture> photo(const QString& path) {
     if (path != nextPath_ || !next_) {
-      next_ = ShowPicture::photo(path, options_.resolution, readAhead_);
+      next_ = reader_.photo(path);
       nextPath_ = path;
     }
     return next_;
@@ -108,7 +108,7 @@ class Planner {
 
   const OutputOptions& options_;
   ConversionPipeline& pipeline_;
-  const bool readAhead_;
+  PhotoReader& reader_;
   const std::shared_ptr<ShowPicture> plain_;
   QString nextPath_;
   std::shared_ptr<ShowPicture> next_;
@@ -156,9 +156,12 @@ Conversion::Result Conversion::run(const SlideSource& source, const OutputOption
   try {
     writer.open(options.fileName, options.resolution, options.frameRate, options.compressor);
     const int threads = conversionThreads();
+    // One reader for each thread of the video: the photos keep pace with the
+    // frames even of one-second slides.
+    PhotoReader reader(options.resolution, threads);
     ConversionPipeline pipeline(options.compressor, options.resolution, options.frameRate,
                                 options.fileName, threads, [this] { return aborting(); });
-    Planner planner(options, pipeline, threads > 1);
+    Planner planner(options, pipeline, reader);
     // The slides planned and not yet written: the frame each ends at, and
     // the progress to show when it is written.
     struct PlannedSlide {

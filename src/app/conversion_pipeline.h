@@ -18,18 +18,17 @@
 
 namespace reelcraft {
 
-// The number of threads a conversion works with: REELCRAFT_THREADS when it
-// holds a positive number, otherwise one per core.
+// The number of threads that compose and encode a video: REELCRAFT_THREADS
+// when it holds a positive number, otherwise one per core. The photos are
+// read on threads of their own besides.
 int conversionThreads();
 
-// A picture of the show, read and fitted to the frame on a thread of its own
-// from the moment it is made; get() waits for it and throws what the read
-// threw.
+// A picture of the show: a photo read and fitted to the frame by a
+// PhotoReader, or the plain frame. get() waits for it and throws what the
+// read threw.
 class ShowPicture {
  public:
-  // The photo at `path` fitted to `frame`; without `ahead`, read by the
-  // first get() instead.
-  static std::shared_ptr<ShowPicture> photo(const QString& path, QSize frame, bool ahead);
+  explicit ShowPicture(std::shared_future<Bitmap> read) : read_(std::move(read)) {}
   // The plain frame that the last transition leads to.
   static std::shared_ptr<ShowPicture> plain(QSize frame);
 
@@ -37,6 +36,35 @@ class ShowPicture {
 
  private:
   std::shared_future<Bitmap> read_;
+};
+
+// Reads photos fitted to the frame on a fixed number of threads of its own,
+// in the order asked, from the moment they are asked for: the video's
+// threads find them read, and however many slides a show has, no more
+// photos are decoded at once than there are readers.
+class PhotoReader {
+ public:
+  PhotoReader(QSize frame, int threads);
+  // Waits for the reads running; those not started are dropped.
+  ~PhotoReader();
+  PhotoReader(const PhotoReader&) = delete;
+  PhotoReader& operator=(const PhotoReader&) = delete;
+
+  std::shared_ptr<ShowPicture> photo(const QString& path);
+
+ private:
+  struct Read {
+    QString path;
+    std::promise<Bitmap> picture;
+  };
+  void work();
+
+  const QSize frame_;
+  std::mutex mutex_;
+  std::condition_variable asked_;
+  std::deque<Read> queue_;
+  bool closing_ = false;
+  std::vector<std::thread> threads_;
 };
 
 // One frame of the video: `from` alone at progress 0, or a frame of the

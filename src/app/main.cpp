@@ -1,4 +1,6 @@
 // reelcraft: photos in, AVI out.
+#include <malloc.h>
+
 #include <QApplication>
 #include <QIcon>
 #include <cstdio>
@@ -30,6 +32,12 @@ bool hasDisplay() {
 int main(int argc, char** argv) {
   // Before anything else, so that no signal finds the program unguarded.
   reelcraft::installInterruptHandlers();
+  // Pictures and frames, a megabyte and more each, come from the system and
+  // go back to it when freed. Left to itself, the allocator would keep them
+  // in its heaps after the first one is freed, where the pictures of a long
+  // show, read and freed on several threads, leave memory ever more
+  // fragmented.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   const reelcraft::CommandLine commandLine = reelcraft::parseCommandLine(args);
