@@ -18,8 +18,9 @@ inline std::uint8_t luma(Pixel p) {
 
 // Vector units wider than SSE2 where the processor has them, chosen when the
 // program loads. The arithmetic is integer, so every choice gives the same
-// bytes.
-#if defined(__x86_64__)
+// bytes. Not under the sanitizers, whose instrumented code cannot run as
+// early as the choice is made.
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
 #define REELCRAFT_VECTOR_CLONES [[gnu::target_clones("arch=x86-64-v4", "avx2", "default")]]
 #else
 #define REELCRAFT_VECTOR_CLONES
