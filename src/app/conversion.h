@@ -32,9 +32,11 @@ struct OutputOptions {
 
 // Converts the slide list into an AVI file: for each slide its still
 // frames, then the frames of its transition to the next photo (for the last
-// slide, to a plain black frame), composed by a transition player in manual
-// mode. Runs on the calling thread; the window that drives it sees its
-// progress and keeps its events going through the hooks.
+// slide, to a plain black frame), each frame composed by the effect at its
+// progress. The frames are composed and compressed on conversionThreads()
+// threads (conversion_pipeline.h) and written in order by the calling
+// thread, through which the window that drives it sees its progress and keeps
+// its events going (the hooks).
 //
 // The options and slides are checked first (checkConversion(), in
 // conversion_check.h), before anything is created. The output file changes
