@@ -1,7 +1,6 @@
 #include "app/conversion.h"
 
 #include <QFileInfo>
-#include <QImage>
 #include <algorithm>
 #include <climits>
 #include <deque>

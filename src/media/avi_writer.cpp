@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 
 #include "media/compressors_p.h"
 #include "media/ffmpeg_p.h"
@@ -88,7 +87,7 @@ struct AviWriter::Output {
   ffmpeg::OutputFormatPtr muxer;
   AVStream* stream = nullptr;
   ffmpeg::PacketPtr packet;
-  std::unique_ptr<FrameEncoder> encoder;  // for writeFrame() and repeatFrame()
+  std::unique_ptr<FrameEncoder> encoder;  // describes the stream; compresses writeFrame()'s frames
   std::vector<EncodedFrame> encoded;      // what it gave back, to be written
   std::int64_t framesGiven = 0;
   std::int64_t nextPts = 0;  // of the next packet written
@@ -222,17 +221,8 @@ void AviWriter::writeFrame(ConstBitmapView frame) {
                          .arg(output_->size.width())
                          .arg(output_->size.height()));
   }
-  encodeWith([&] { output_->encoder->encode(frame, output_->encoded); });
-}
-
-void AviWriter::repeatFrame() {
-  assert(output_ && output_->framesGiven > 0);
-  encodeWith([&] { output_->encoder->repeat(output_->encoded); });
-}
-
-void AviWriter::encodeWith(const std::function<void()>& encode) {
   try {
-    encode();
+    output_->encoder->encode(frame, output_->encoded);
   } catch (const MediaError&) {
     output_.reset();
     throw;

@@ -2,7 +2,6 @@
 
 #include <QSize>
 #include <QString>
-#include <functional>
 #include <memory>
 
 #include "effects/bitmap.h"
@@ -49,10 +48,6 @@ class AviWriter {
   // without harm to the file.
   void writeFrame(ConstBitmapView frame);
 
-  // Appends the last frame again, without converting it again. At least one
-  // frame must have been written.
-  void repeatFrame();
-
   // Appends a frame compressed by another FrameEncoder for this compressor,
   // frame size and rate; not to be mixed with writeFrame() in one file.
   void writeEncoded(const EncodedFrame& frame);
@@ -68,8 +63,6 @@ class AviWriter {
   struct Output;
   std::unique_ptr<Output> output_;
 
-  // Runs an encoding step of the writer's own encoder and writes what it gave.
-  void encodeWith(const std::function<void()>& encode);
   [[noreturn]] void abandon(const QString& operation, int error);
 };
 
