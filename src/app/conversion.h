@@ -7,28 +7,16 @@
 #include <functional>
 #include <vector>
 
+#include "app/output_options.h"
 #include "app/slide_list.h"
 
 namespace reelcraft {
-
-// The output name a conversion writes: the extension forced to ".avi" (a
-// name without one gets it appended) and every double quote removed. A name
-// ending in "/" names a folder and gets no extension (the conversion
-// refuses it).
-QString prepareOutputName(QString name);
 
 // "Done." with the output file and the resolution, as shown at the end of a
 // conversion.
 QString doneMessage(const QString& fileName, QSize resolution);
 
 inline constexpr const char kTooFewSlides[] = "Please add photos into the list";
-
-struct OutputOptions {
-  QString fileName;  // as prepared by prepareOutputName()
-  QString compressor;
-  int frameRate = 25;
-  QSize resolution{800, 600};
-};
 
 // Converts the slide list into an AVI file: for each slide its still
 // frames, then the frames of its transition to the next photo (for the last

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/photo_reader.h"
 #include "effects/bitmap.h"
 #include "media/frame_encoder.h"
 
@@ -22,50 +23,6 @@ namespace reelcraft {
 // when it holds a positive number, otherwise one per core. The photos are
 // read on threads of their own besides.
 int conversionThreads();
-
-// A picture of the show: a photo read and fitted to the frame by a
-// PhotoReader, or the plain frame. get() waits for it and throws what the
-// read threw.
-class ShowPicture {
- public:
-  explicit ShowPicture(std::shared_future<Bitmap> read) : read_(std::move(read)) {}
-  // The plain frame that the last transition leads to.
-  static std::shared_ptr<ShowPicture> plain(QSize frame);
-
-  const Bitmap& get() const { return read_.get(); }
-
- private:
-  std::shared_future<Bitmap> read_;
-};
-
-// Reads photos fitted to the frame on a fixed number of threads of its own,
-// in the order asked, from the moment they are asked for: the video's
-// threads find them read, and however many slides a show has, no more
-// photos are decoded at once than there are readers.
-class PhotoReader {
- public:
-  PhotoReader(QSize frame, int threads);
-  // Waits for the reads running; those not started are dropped.
-  ~PhotoReader();
-  PhotoReader(const PhotoReader&) = delete;
-  PhotoReader& operator=(const PhotoReader&) = delete;
-
-  std::shared_ptr<ShowPicture> photo(const QString& path);
-
- private:
-  struct Read {
-    QString path;
-    std::promise<Bitmap> picture;
-  };
-  void work();
-
-  const QSize frame_;
-  std::mutex mutex_;
-  std::condition_variable asked_;
-  std::deque<Read> queue_;
-  bool closing_ = false;
-  std::vector<std::thread> threads_;
-};
 
 // One frame of the video: `from` alone at progress 0, or a frame of the
 // transition from `from` to `to` through `effect` at progress 1 to 99.
