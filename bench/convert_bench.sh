@@ -18,7 +18,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-reelcraft=$(pwd)/$build/src/app/reelcraft
+reelcraft=$(pwd)/$build/src/reelcraft
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 photos=${2:-$work/photos}

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 tools/setup.sh build
 mkdir -p out/config
 video=$(pwd)/out/samples.avi
-XDG_CONFIG_HOME=$(pwd)/out/config build/src/app/reelcraft /inputfolder="$(pwd)/samples" /outputfile="$video"
+XDG_CONFIG_HOME=$(pwd)/out/config build/src/reelcraft /inputfolder="$(pwd)/samples" /outputfile="$video"
 frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 "$video")
 echo "Video: $video"
 echo "Size: $(stat -c %s "$video") bytes, $frames frames"

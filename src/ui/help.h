@@ -13,8 +13,9 @@ inline constexpr const char kHomePage[] = "";
 inline constexpr const char kLicence[] = "All rights reserved";
 
 // The manual's front page next to the program in `programDir`: installed, the
-// program is in bin/ beside share/; in the build tree it is in src/app/ under
-// the build folder, which holds share/ too. Empty when neither exists.
+// program is in bin/ beside share/; in the build tree it is in src/ (and the
+// window tests in tests/ui/) under the build folder, which holds share/ too.
+// Empty when neither exists.
 QString findManual(const QString& programDir);
 
 // Where Home page leads: kHomePage, or else the manual found from `programDir`.

@@ -20,7 +20,7 @@ TEST(Help, FindsTheManualInstalledOrInTheBuildTree) {
   };
   const Case cases[] = {
       {"usr/share/reelcraft/manual/index.html", "usr/bin", true},
-      {"build/share/reelcraft/manual/index.html", "build/src/app", true},
+      {"build/share/reelcraft/manual/index.html", "build/tests/ui", true},
       {"build/share/reelcraft/manual/index.html", "elsewhere/bin", false},
   };
   for (const Case& k : cases) {

@@ -44,7 +44,7 @@ start_program() {
   Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-  (cd "$repo/samples" && exec "$build/src/app/reelcraft") &
+  (cd "$repo/samples" && exec "$build/src/reelcraft") &
   program_pid=$!
   main_window=$(wait_window '^Reelcraft')
   # No window manager runs here: give the window the keyboard directly.
