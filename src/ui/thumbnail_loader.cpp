@@ -17,6 +17,10 @@ QImage makeThumbnail(const QString& path, QColor background) {
 
 ThumbnailLoader::ThumbnailLoader(const QStringList& paths, QColor background, QObject* parent)
     : QObject(parent), paths_(paths), background_(background) {
+  // Connected here, on the loader's thread: the workers only emit.
+  connect(this, &ThumbnailLoader::decoded, this, &ThumbnailLoader::handOver, Qt::QueuedConnection);
+  connect(this, &ThumbnailLoader::workerEnded, this, &ThumbnailLoader::countWorkerEnded,
+          Qt::QueuedConnection);
   const int threads = std::max(1, std::min(int(std::thread::hardware_concurrency()), count()));
   workersRunning_ = threads;
   for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
@@ -28,7 +32,7 @@ void ThumbnailLoader::cancelAndDeleteLater() {
   if (workersRunning_ == 0) deleteLater();
 }
 
-void ThumbnailLoader::workerEnded() {
+void ThumbnailLoader::countWorkerEnded() {
   if (--workersRunning_ == 0 && deleteWhenEnded_) deleteLater();
 }
 
@@ -45,9 +49,9 @@ void ThumbnailLoader::work() {
       std::lock_guard lock(mutex_);
       done_.emplace(i, std::move(thumbnail));
     }
-    QMetaObject::invokeMethod(this, &ThumbnailLoader::handOver, Qt::QueuedConnection);
+    emit decoded(QPrivateSignal());
   }
-  QMetaObject::invokeMethod(this, &ThumbnailLoader::workerEnded, Qt::QueuedConnection);
+  emit workerEnded(QPrivateSignal());
 }
 
 void ThumbnailLoader::handOver() {

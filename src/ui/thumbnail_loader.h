@@ -43,10 +43,14 @@ class ThumbnailLoader : public QObject {
   // After the last ready().
   void finished();
 
+  // Emitted by the workers, received on the loader's thread.
+  void decoded(QPrivateSignal);
+  void workerEnded(QPrivateSignal);
+
  private:
   void work();
   void handOver();
-  void workerEnded();
+  void countWorkerEnded();
 
   const QStringList paths_;
   const QColor background_;
@@ -55,7 +59,7 @@ class ThumbnailLoader : public QObject {
   std::mutex mutex_;            // guards done_
   std::map<int, QImage> done_;  // decoded, not yet handed back
   int nextToHand_ = 0;          // GUI thread only
-  int workersRunning_ = 0;      // GUI thread only: counted down by workerEnded()
+  int workersRunning_ = 0;      // GUI thread only
   bool deleteWhenEnded_ = false;
   std::vector<std::thread> workers_;
 };
