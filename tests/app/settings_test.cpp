@@ -56,14 +56,16 @@ class SettingsTest : public ::testing::Test {
 
 TEST_F(SettingsTest, AFirstRunUsesTheDefaultsAndCreatesTheKey) {
   const Settings settings = store_.load();
-  EXPECT_EQ(settings, Settings());
+  EXPECT_EQ(settings, SettingsStore::defaults());
   EXPECT_EQ(settings.timePhoto, 8.0f);
   EXPECT_EQ(settings.timeTrans, 4.0f);
   EXPECT_TRUE(settings.randomTrans);
   EXPECT_EQ(settings.transEffect, 5);
   EXPECT_EQ(settings.resX, 800);
   EXPECT_EQ(settings.resY, 600);
+  EXPECT_EQ(settings.fileName, Settings::defaultVideoFileName());
   EXPECT_TRUE(settings.fileName.endsWith(QStringLiteral("/photo.avi")));
+  EXPECT_EQ(Settings().fileName, QString());  // the loader gives it, not the constructor
   EXPECT_EQ(settings.aviCodec, QStringLiteral("mp42"));
   EXPECT_EQ(settings.frameRate, 25);
   EXPECT_TRUE(settings.showThumb);
@@ -194,7 +196,7 @@ TEST_F(SettingsTest, HostileValuesTakeTheirDefaultsWithAWarning) {
   for (const Case& c : cases) {
     gWarnings.clear();
     writeOptions(c.line + QStringLiteral("\n\"AVICodec\"=\"dib \"\n"));
-    Settings expected;
+    Settings expected = SettingsStore::defaults();
     expected.aviCodec = QStringLiteral("dib ");  // the values beside it are kept
     EXPECT_EQ(store_.load(), expected) << c.line.toStdString();
     ASSERT_EQ(gWarnings.size(), 1) << c.line.toStdString();
@@ -261,7 +263,7 @@ TEST_F(SettingsTest, ACorruptFileGivesTheDefaultsWithWarnings) {
                      "this is not a value\n"
                      "\"FrameRate\"=dword:0000001e\n"));
   const Settings settings = store_.load();
-  Settings expected;
+  Settings expected = SettingsStore::defaults();
   expected.frameRate = 30;  // the one readable value
   EXPECT_EQ(settings, expected);
   EXPECT_GE(gWarnings.size(), 6) << gWarnings.join(u'\n').toStdString();
@@ -337,7 +339,7 @@ TEST_F(SettingsTest, AFileWithoutOurSectionGainsItAtTheEnd) {
       "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Else]\n"
       "\"A\"=\"b\"");
   writeFile(other);
-  EXPECT_EQ(store_.load(), Settings());
+  EXPECT_EQ(store_.load(), SettingsStore::defaults());
   EXPECT_EQ(readFile(),
             other + QStringLiteral(
                         "\n\n[HKEY_CURRENT_USER\\Software\\Quillbyte\\Reelcraft\\Options]\n\n"));
@@ -437,7 +439,7 @@ TEST_F(SettingsTest, AFileThatCannotBeWrittenIsReported) {
   // A plain file where the folder should be.
   QFile(dir_.filePath(QStringLiteral("Quillbyte"))).open(QIODevice::WriteOnly);
   const Settings settings = store_.load();  // warns, carries on with the defaults
-  EXPECT_EQ(settings, Settings());
+  EXPECT_EQ(settings, SettingsStore::defaults());
   EXPECT_FALSE(gWarnings.isEmpty());
   EXPECT_THROW(store_.save(settings), SettingsError);
 }
