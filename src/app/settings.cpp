@@ -269,6 +269,10 @@ bool writeFile(const QString& path, const RegistryFile& file, QString* error) {
 
 }  // namespace
 
+OutputOptions Settings::outputOptions() const {
+  return {prepareOutputName(fileName), aviCodec, frameRate, QSize(resX, resY)};
+}
+
 QString Settings::defaultVideoFileName() {
   const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
   const QString folder = !videos.isEmpty() && QFileInfo(videos).isDir() ? videos : QDir::homePath();

@@ -5,6 +5,7 @@
 #include <QString>
 #include <stdexcept>
 
+#include "app/output_options.h"
 #include "media/compressors.h"
 
 namespace reelcraft {
@@ -23,6 +24,10 @@ struct Settings {
   QString aviCodec = QString::fromLatin1(kDefaultCompressor);
   int frameRate = 25;
   bool showThumb = true;
+
+  // What a conversion with these settings writes: the output file as
+  // prepareOutputName() makes it.
+  OutputOptions outputOptions() const;
 
   // The user's video folder (or home, when there is none) + "/photo.avi".
   // It asks the file system.
