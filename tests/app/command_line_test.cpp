@@ -63,7 +63,7 @@ ProgramRun reelcraft(const QStringList& args) {
 TEST(CommandLine, TheProgramNamesWhatItIgnoresAndNeedsADisplayForItsWindow) {
   const ProgramRun window = reelcraft({"--inputfolder=x", "/bogus=1", "/inputfolder", "DIR"});
   EXPECT_EQ(window.exitCode, 1);
-  EXPECT_EQ(window.err,
+  EXPECT_EQ(window.err.toStdString(),
             "ignored: --inputfolder=x\nignored: /bogus=1\nignored: /inputfolder\nignored: DIR\n"
             "No display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set): "
             "convert without one with /outputfile=FILE, see --help.\n");
