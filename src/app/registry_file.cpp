@@ -8,6 +8,9 @@
 
 namespace reelcraft {
 
+// ---------------------------------------------------------------------------
+// Names and the text forms of values.
+
 namespace {
 
 const QString kHeader = QStringLiteral("Windows Registry Editor Version 5.00");
@@ -97,7 +100,7 @@ QString encode(const RegistryValue& value) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Lines and their encodings.
+// The document: its lines as they were read, and their encodings.
 
 namespace registry_detail {
 
@@ -209,7 +212,7 @@ QByteArray encodeLine(const QString& text, Encoding encoding) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// The document.
+// Reading the document, and changing it a line at a time.
 
 namespace {
 
