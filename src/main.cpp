@@ -27,6 +27,16 @@ bool hasDisplay() {
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// A platform for Qt was chosen, by the environment or by Qt's own option.
+bool platformChosen(const QStringList& args) {
+  return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+         args.contains(QLatin1String("-platform")) || args.contains(QLatin1String("--platform"));
+}
+
+void sayIgnored(const QStringList& args) {
+  for (const QString& arg : args) std::fprintf(stderr, "ignored: %s\n", qPrintable(arg));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,16 +62,24 @@ int main(int argc, char** argv) {
   }
 
   // The unattended run needs no display: on a server it uses the offscreen
-  // platform.
+  // platform. The window does, and without one Qt would abort.
   std::unique_ptr<QCoreApplication> app;
   if (commandLine.commandLineMode) {
-    if (!hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!hasDisplay() && !platformChosen(args)) qputenv("QT_QPA_PLATFORM", "offscreen");
     app = std::make_unique<QGuiApplication>(argc, argv);
+  } else if (!hasDisplay() && !platformChosen(args)) {
+    sayIgnored(commandLine.ignored);
+    std::fputs(
+        "No display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set): "
+        "convert without one with /outputfile=FILE, see --help.\n",
+        stderr);
+    return 1;
   } else {
     app = std::make_unique<QApplication>(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/reelcraft.svg")));
   }
+  // What is left once Qt has taken its own options (-style, -platform...).
+  sayIgnored(reelcraft::parseCommandLine(QCoreApplication::arguments().mid(1)).ignored);
   QCoreApplication::setApplicationName(QStringLiteral("Reelcraft"));
   const reelcraft::SettingsStore store;
   if (commandLine.commandLineMode)

@@ -17,16 +17,16 @@ CommandLine parseCommandLine(const QStringList& args) {
       result.verbose = true;
       continue;
     }
-    // The key is everything up to and including the first "=".
-    const qsizetype eq = arg.indexOf('=');
-    if (eq < 0) continue;
-    const QString key = arg.left(eq + 1);
-    const QString value = arg.mid(eq + 1);
+    // The key is everything up to and including the first "=": none without one.
+    const QString key = arg.left(arg.indexOf('=') + 1);
+    const QString value = arg.mid(key.size());
     if (key.compare(QLatin1String("/inputfolder="), Qt::CaseInsensitive) == 0) {
       result.inputFolder = value;
     } else if (key.compare(QLatin1String("/outputfile="), Qt::CaseInsensitive) == 0) {
       result.outputFile = value;
       result.commandLineMode = true;
+    } else {
+      result.ignored += arg;
     }
   }
   return result;

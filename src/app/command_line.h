@@ -8,7 +8,7 @@ namespace reelcraft {
 // What the command line asks for. /inputfolder=DIR and /outputfile=FILE are
 // recognised whatever the case of their keys; values keep their case, since
 // on this platform a lower-cased path names another file. A key given twice
-// keeps the last value; anything else is ignored.
+// keeps the last value; anything else is ignored, and listed as such.
 struct CommandLine {
   QString inputFolder;
   QString outputFile;
@@ -16,6 +16,7 @@ struct CommandLine {
   bool help = false;             // --help
   bool version = false;          // --version
   bool verbose = false;          // --verbose: Qt's and the libraries' own messages too
+  QStringList ignored;           // every other argument ("--inputfolder=x", "/inputfolder")
 };
 
 // `args` without the program name.

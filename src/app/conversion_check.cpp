@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <cmath>
 
-#include "effects/effects.h"
 #include "media/avi_writer.h"
 #include "media/media_error.h"
 
@@ -13,15 +12,11 @@ namespace {
 
 // "The frame rate 65535 is not within 1 to 1000 frames per second.", the
 // value followed by `where` ("of slide 3") when it is given.
-QString outOfRange(const QString& what, double value, double min, double max, const char* unit,
+QString outOfRange(const QString& what, double value, Limit limit, const char* unit,
                    const QString& where = {}) {
   return QStringLiteral("The %1 %2%3 is not within %4 to %5 %6.")
-      .arg(what, QString::number(value, 'g', 10), where, QString::number(min, 'g', 10),
-           QString::number(max, 'g', 10), QLatin1String(unit));
-}
-
-bool within(double value, double min, double max) {
-  return value >= min && value <= max;  // false for NaN
+      .arg(what, QString::number(value, 'g', 10), where, QString::number(limit.min, 'g', 10),
+           QString::number(limit.max, 'g', 10), QLatin1String(unit));
 }
 
 // The frames a slide gives: its still frames, then one a step of its
@@ -37,35 +32,47 @@ double slideFrames(const SlideValues& slide, double frameRate) {
 
 std::optional<QString> checkSlide(const SlideValues& slide, std::size_t index) {
   const QString which = QStringLiteral(" of slide %1").arg(index + 1);
-  if (!within(slide.photoTime, 0, kMaxDuration))
-    return outOfRange(QStringLiteral("photo duration"), slide.photoTime, 0, kMaxDuration, "seconds",
+  if (!kDurationLimit.contains(slide.photoTime))
+    return outOfRange(QStringLiteral("photo duration"), slide.photoTime, kDurationLimit, "seconds",
                       which);
-  if (!within(slide.transitionTime, 0, kMaxDuration))
-    return outOfRange(QStringLiteral("transition duration"), slide.transitionTime, 0, kMaxDuration,
+  if (!kDurationLimit.contains(slide.transitionTime))
+    return outOfRange(QStringLiteral("transition duration"), slide.transitionTime, kDurationLimit,
                       "seconds", which);
-  if (!within(slide.effect, 0, kEffectCount))
-    return outOfRange(QStringLiteral("transition effect"), slide.effect, 0, kEffectCount,
+  if (!kEffectLimit.contains(slide.effect))
+    return outOfRange(QStringLiteral("transition effect"), slide.effect, kEffectLimit,
                       "(0 is none)", which);
   return std::nullopt;
+}
+
+QString cannotCreate(const QString& fileName, const QString& reason) {
+  return MediaError(QStringLiteral("create the video file"), fileName, reason).message();
 }
 
 }  // namespace
 
 std::optional<QString> checkOutputOptions(const OutputOptions& options) {
   if (options.fileName.isEmpty()) return QStringLiteral("No output file is given.");
-  if (options.fileName.endsWith(QLatin1Char('/')) || QFileInfo(options.fileName).isDir())
+  const QFileInfo file(options.fileName);
+  if (options.fileName.endsWith(QLatin1Char('/')) || file.isDir())
     return QStringLiteral("The output name %1 is a folder.").arg(options.fileName);
   const QSize size = options.resolution;
-  if (!within(size.width(), 1, kMaxFrameSide))
-    return outOfRange(QStringLiteral("frame width"), size.width(), 1, kMaxFrameSide, "pixels");
-  if (!within(size.height(), 1, kMaxFrameSide))
-    return outOfRange(QStringLiteral("frame height"), size.height(), 1, kMaxFrameSide, "pixels");
-  if (!within(options.frameRate, kMinFrameRate, kMaxFrameRate))
-    return outOfRange(QStringLiteral("frame rate"), options.frameRate, kMinFrameRate, kMaxFrameRate,
+  if (!kFrameSideLimit.contains(size.width()))
+    return outOfRange(QStringLiteral("frame width"), size.width(), kFrameSideLimit, "pixels");
+  if (!kFrameSideLimit.contains(size.height()))
+    return outOfRange(QStringLiteral("frame height"), size.height(), kFrameSideLimit, "pixels");
+  if (!kFrameRateLimit.contains(options.frameRate))
+    return outOfRange(QStringLiteral("frame rate"), options.frameRate, kFrameRateLimit,
                       "frames per second");
   if (const QString refused = AviWriter::refusal(size, options.frameRate, options.compressor);
       !refused.isEmpty()) {
-    return MediaError(QStringLiteral("create the video file"), options.fileName, refused).message();
+    return cannotCreate(options.fileName, refused);
+  }
+  const QFileInfo folder(file.absolutePath());
+  if (!folder.isDir()) {
+    return cannotCreate(
+        options.fileName,
+        folder.exists() ? QStringLiteral("%1 is not a folder").arg(folder.filePath())
+                        : QStringLiteral("the folder %1 does not exist").arg(folder.filePath()));
   }
   return std::nullopt;
 }
@@ -89,6 +96,11 @@ std::optional<QString> checkConversion(const OutputOptions& options,
         .arg(options.frameRate);
   }
   return std::nullopt;
+}
+
+std::optional<QString> checkSlideDurations(double photoTime, double transitionTime) {
+  if (photoTime > transitionTime) return std::nullopt;
+  return QStringLiteral("The Photo Duration must be bigger than the Transition Duration.");
 }
 
 }  // namespace reelcraft

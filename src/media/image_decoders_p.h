@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "media/image_reader.h"
 #include "media/media_error.h"
 
 namespace reelcraft::decoders {
@@ -30,11 +31,6 @@ inline bool worthReducing(QSize target, QSize full) {
 [[noreturn]] inline void failRead(const QString& path, const QString& reason) {
   throw MediaError(QStringLiteral("read the photo"), path, reason);
 }
-
-// The most pixels a photo may have: what Qt's reader may allocate (1024 MB)
-// at four bytes a pixel, 268 megapixels. A photo whose header claims more is
-// refused before anything is allocated for it.
-inline constexpr qint64 kMaxPhotoPixels = qint64(1024) * 1024 * 1024 / 4;
 
 // Refuses a photo whose header claims more than kMaxPhotoPixels.
 void checkPhotoSize(const QString& path, QSize size);

@@ -22,6 +22,11 @@ namespace reelcraft {
 // too large: W x H pixels", refused before anything is allocated for it), or
 // needs more memory than there is ("not enough memory for its W x H pixels").
 
+// The most pixels a photo may have: what Qt's reader may allocate (1024 MB)
+// at four bytes a pixel, 268 megapixels. A photo whose header claims more is
+// refused before anything is allocated for it.
+inline constexpr qint64 kMaxPhotoPixels = qint64(1024) * 1024 * 1024 / 4;
+
 // The photo at its full size.
 QImage readPhoto(const QString& path);
 

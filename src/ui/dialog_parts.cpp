@@ -7,16 +7,35 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "app/conversion_check.h"
+#include "ui/message_box.h"
+
 namespace reelcraft::ui {
+
+namespace {
 
 QDoubleSpinBox* durationField(double minimum, QWidget* parent) {
   auto* field = new QDoubleSpinBox(parent);
   field->setDecimals(2);
-  field->setRange(minimum, 10000);
+  field->setRange(minimum, kDurationLimit.max);
   field->setSingleStep(0.5);
   field->setAlignment(Qt::AlignRight);
   field->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   return field;
+}
+
+}  // namespace
+
+DurationFields durationFields(QWidget* parent) {
+  return {durationField(kMinDialogPhotoDuration, parent),
+          durationField(kDurationLimit.min, parent)};
+}
+
+bool refuseDurations(QWidget* dialog, const DurationFields& fields) {
+  const std::optional<QString> refusal =
+      checkSlideDurations(fields.photo->value(), fields.transition->value());
+  if (refusal) showMessage(dialog, MessageKind::Warning, *refusal);
+  return refusal.has_value();
 }
 
 OkCancelButtons addOkCancel(QDialog* dialog, QBoxLayout* layout, bool connectToDialog) {

@@ -12,9 +12,18 @@ namespace reelcraft::ui {
 
 // Pieces the option dialogs share.
 
-// A duration in seconds with two decimals, from `minimum` up to 10000 in
-// steps of 0.5, in the user's locale.
-QDoubleSpinBox* durationField(double minimum, QWidget* parent);
+// The photo and transition durations of a slide: seconds with two decimals
+// in steps of 0.5, in the user's locale, within kDurationLimit (limits.h),
+// the photo's from kMinDialogPhotoDuration.
+struct DurationFields {
+  QDoubleSpinBox* photo;
+  QDoubleSpinBox* transition;
+};
+DurationFields durationFields(QWidget* parent);
+
+// The rule both dialogs that set durations keep to, checkSlideDurations():
+// when the fields break it, shows why over `dialog` and returns true.
+bool refuseDurations(QWidget* dialog, const DurationFields& fields);
 
 // "OK" (the default button) and "Cancel" with the style's glyphs, at the
 // right of a row added to `layout`. OK accepts `dialog` and Cancel rejects it

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "app/conversion_check.h"
 #include "ui/dialog_parts.h"
 #include "ui/message_box.h"
 
@@ -39,9 +40,9 @@ std::optional<Size> parseResolution(const QString& text) {
   return size;
 }
 
-QSpinBox* integerField(int minimum, int maximum, QWidget* parent) {
+QSpinBox* integerField(Limit limit, QWidget* parent) {
   auto* field = new QSpinBox(parent);
-  field->setRange(minimum, maximum);
+  field->setRange(int(limit.min), int(limit.max));
   field->setAlignment(Qt::AlignRight);
   return field;
 }
@@ -93,18 +94,20 @@ QString storeOutputFields(const OutputFields& fields,
           .arg(fields.resolution);
     size = *typed;
   }
-  if (size.width < 1 || size.height < 1)
-    return QStringLiteral("The width and the height of the video must be at least 1 pixel.");
   if (fields.compressor < 0 || size_t(fields.compressor) >= compressors.size())
     return QStringLiteral("Please select a video compressor.");
 
+  Settings stored = settings;
   const QString separator = fields.folder.endsWith('/') ? QString() : QStringLiteral("/");
-  settings.fileName = fields.folder + separator + fields.name + QLatin1String(".avi");
-  settings.resX = size.width;
-  settings.resY = size.height;
-  settings.aviCodec = compressors[size_t(fields.compressor)].code;
-  settings.frameRate = fields.frameRate;
-  settings.showThumb = fields.showThumb;
+  stored.fileName = fields.folder + separator + fields.name + QLatin1String(".avi");
+  stored.resX = size.width;
+  stored.resY = size.height;
+  stored.aviCodec = compressors[size_t(fields.compressor)].code;
+  stored.frameRate = fields.frameRate;
+  stored.showThumb = fields.showThumb;
+  if (const std::optional<QString> refusal = checkOutputOptions(stored.outputOptions()))
+    return *refusal;
+  settings = stored;
   return {};
 }
 
@@ -117,11 +120,11 @@ OutputOptionsDialog::OutputOptionsDialog(const Settings& settings,
       folder_(new QLineEdit(this)),
       name_(new QLineEdit(this)),
       resolution_(new QComboBox(this)),
-      customWidth_(integerField(1, 100000, this)),
+      customWidth_(integerField(kFrameSideLimit, this)),
       customX_(new QLabel(QStringLiteral("X"), this)),
-      customHeight_(integerField(1, 100000, this)),
+      customHeight_(integerField(kFrameSideLimit, this)),
       compressor_(new QComboBox(this)),
-      frameRate_(integerField(1, 10000, this)),
+      frameRate_(integerField(kFrameRateLimit, this)),
       showThumb_(new QCheckBox(QStringLiteral("Show Thumbnails"), this)) {
   setWindowTitle(QStringLiteral("Select output options and program settings"));
   pages_->setObjectName(QStringLiteral("pages"));
@@ -232,13 +235,11 @@ OutputFields OutputOptionsDialog::fields() const {
 }
 
 void OutputOptionsDialog::okClicked() {
-  Settings stored = settings_;
-  const QString refusal = storeOutputFields(fields(), compressors_, stored);
+  const QString refusal = storeOutputFields(fields(), compressors_, settings_);
   if (!refusal.isEmpty()) {
     showMessage(this, MessageKind::Warning, refusal);
     return;
   }
-  settings_ = stored;
   accept();
 }
 

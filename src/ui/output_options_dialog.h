@@ -39,16 +39,19 @@ OutputFields outputFields(const Settings& settings, const std::vector<Compressor
 
 // Stores `fields` into `settings`: FileName is the folder, a "/" unless it
 // ends in one, the name and ".avi". Returns an empty string, or why the
-// fields are refused (a resolution that is neither "Custom" nor a width,
-// " x " and a height; a width or height below 1; no compressor), in which
-// case nothing is stored.
+// fields are refused, in which case nothing is stored: a resolution that is
+// neither "Custom" nor a width, " x " and a height; no compressor; and
+// whatever would keep a conversion from starting, in the conversion's words
+// (checkOutputOptions(): a size or rate outside limits.h, a size the
+// compressor cannot take, a folder that does not exist).
 QString storeOutputFields(const OutputFields& fields,
                           const std::vector<CompressorInfo>& compressors, Settings& settings);
 
 // "Select output options and program settings": the output file, the
 // resolution, the compressor and the frame rate on one page, whether the
-// slide list shows thumbnails on the other. OK is refused with a message
-// while storeOutputFields() refuses the fields.
+// slide list shows thumbnails on the other. The custom size and the frame
+// rate keep to the ranges of limits.h. OK is refused with a message while
+// storeOutputFields() refuses the fields.
 class OutputOptionsDialog : public QDialog {
   Q_OBJECT
 

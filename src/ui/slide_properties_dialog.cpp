@@ -4,28 +4,27 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/dialog_parts.h"
 #include "ui/message_box.h"
 
 namespace reelcraft::ui {
 
 SlidePropertiesDialog::SlidePropertiesDialog(const SlideValues& values, QWidget* parent)
-    : QDialog(parent),
-      photoTime_(durationField(0.01, this)),
-      transition_(new QComboBox(this)),
-      transitionTime_(durationField(0, this)) {
+    : QDialog(parent), durations_(durationFields(this)), transition_(new QComboBox(this)) {
   setWindowTitle(QStringLiteral("Change the photo and transition property"));
-  photoTime_->setObjectName(QStringLiteral("photoDuration"));
+  durations_.photo->setObjectName(QStringLiteral("photoDuration"));
   transition_->setObjectName(QStringLiteral("transition"));
-  transitionTime_->setObjectName(QStringLiteral("transitionDuration"));
+  durations_.transition->setObjectName(QStringLiteral("transitionDuration"));
   transition_->addItems(transitionList());
   transition_->setMaxVisibleItems(20);
+  setTabOrder(durations_.photo, transition_);
+  setTabOrder(transition_, durations_.transition);
 
-  photoTime_->setValue(values.photoTime);
+  durations_.photo->setValue(values.photoTime);
   transition_->setCurrentIndex(values.effect);
-  transitionTime_->setValue(values.transitionTime);
+  durations_.transition->setValue(values.transitionTime);
 
   auto* fields = new QGridLayout;
   const auto addRow = [&](int row, const QString& caption, QWidget* field, bool seconds) {
@@ -40,20 +39,25 @@ SlidePropertiesDialog::SlidePropertiesDialog(const SlideValues& values, QWidget*
       fields->addWidget(field, row, 1, 1, 2);
     }
   };
-  addRow(0, QStringLiteral("Photo Duration:"), photoTime_, true);
+  addRow(0, QStringLiteral("Photo Duration:"), durations_.photo, true);
   addRow(1, QStringLiteral("Transition Effect:"), transition_, false);
-  addRow(2, QStringLiteral("Transition Duration:"), transitionTime_, true);
+  addRow(2, QStringLiteral("Transition Duration:"), durations_.transition, true);
   fields->setColumnStretch(2, 1);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(fields);
   layout->addSpacing(8);
-  addOkCancel(this, layout);
+  const OkCancelButtons buttons = addOkCancel(this, layout, false);
+  connect(buttons.ok, &QPushButton::clicked, this, [this] {
+    if (!refuseDurations(this, durations_)) accept();
+  });
+  connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 SlideValues SlidePropertiesDialog::values() const {
-  return {float(photoTime_->value()), float(transitionTime_->value()), transition_->currentIndex()};
+  return {float(durations_.photo->value()), float(durations_.transition->value()),
+          transition_->currentIndex()};
 }
 
 bool editSlideProperties(QWidget* parent, std::vector<SlideRow>& rows,

@@ -4,15 +4,17 @@
 #include <vector>
 
 #include "app/slide_list.h"
+#include "ui/dialog_parts.h"
 
 class QComboBox;
-class QDoubleSpinBox;
 
 namespace reelcraft::ui {
 
 // "Change the photo and transition property": the photo duration, the
 // transition and the transition duration, given to one or several slides at
-// once. It only shows the values; it checks nothing.
+// once. OK is refused with a warning, and the dialog stays open, while the
+// photo does not outlast its transition (refuseDurations(), the rule of the
+// Transition dialog too).
 class SlidePropertiesDialog : public QDialog {
   Q_OBJECT
 
@@ -23,9 +25,8 @@ class SlidePropertiesDialog : public QDialog {
   SlideValues values() const;
 
  private:
-  QDoubleSpinBox* photoTime_;
+  DurationFields durations_;
   QComboBox* transition_;
-  QDoubleSpinBox* transitionTime_;
 };
 
 // The slide properties command (its button and a double-click on the list).

@@ -13,8 +13,6 @@
 #include <algorithm>
 
 #include "player/player_widget.h"
-#include "ui/dialog_parts.h"
-#include "ui/message_box.h"
 
 namespace reelcraft::ui {
 
@@ -28,8 +26,7 @@ TransitionOptionsDialog::TransitionOptionsDialog(const NewSlideDefaults& default
                                                  TransitionDraw draw, QWidget* parent)
     : QDialog(parent),
       draw_(std::move(draw)),
-      photoTime_(durationField(0.01, this)),
-      transitionTime_(durationField(0, this)),
+      durations_(durationFields(this)),
       random_(new QRadioButton(QStringLiteral("Random"), this)),
       same_(new QRadioButton(QStringLiteral("Same"), this)),
       effect_(new QComboBox(this)),
@@ -83,10 +80,10 @@ QGroupBox* TransitionOptionsDialog::durationGroup(const NewSlideDefaults& defaul
     grid->addWidget(field, row, 1);
     grid->addWidget(new QLabel(QStringLiteral("seconds"), group), row, 2);
   };
-  addRow(0, QStringLiteral("Photo"), photoTime_, "photoDuration");
-  addRow(1, QStringLiteral("Transition"), transitionTime_, "transitionDuration");
-  photoTime_->setValue(defaults.timePhoto);
-  transitionTime_->setValue(defaults.timeTrans);
+  addRow(0, QStringLiteral("Photo"), durations_.photo, "photoDuration");
+  addRow(1, QStringLiteral("Transition"), durations_.transition, "transitionDuration");
+  durations_.photo->setValue(defaults.timePhoto);
+  durations_.transition->setValue(defaults.timeTrans);
 
   auto* picture = new QLabel(group);
   picture->setPixmap(QPixmap(QStringLiteral(":/dialogs/film_strip.png")));
@@ -147,8 +144,8 @@ QGroupBox* TransitionOptionsDialog::previewGroup() {
 }
 
 NewSlideDefaults TransitionOptionsDialog::defaults() const {
-  return {float(photoTime_->value()), float(transitionTime_->value()), random_->isChecked(),
-          effect_->currentIndex()};
+  return {float(durations_.photo->value()), float(durations_.transition->value()),
+          random_->isChecked(), effect_->currentIndex()};
 }
 
 void TransitionOptionsDialog::playSample() {
@@ -186,11 +183,7 @@ void TransitionOptionsDialog::keyPressEvent(QKeyEvent* event) {
 void TransitionOptionsDialog::done(int result) {
   Q_UNUSED(result);  // whether the values are kept is okPressed_'s to say
   player_->player().stop();
-  if (okPressed_ && !(photoTime_->value() > transitionTime_->value())) {
-    showMessage(this, MessageKind::Warning,
-                QStringLiteral("The Photo Duration must be bigger than the Transition Duration."));
-    return;  // the timer plays the next sample
-  }
+  if (okPressed_ && refuseDurations(this, durations_)) return;  // the timer plays the next sample
   sampleTimer_.stop();
   QDialog::done(okPressed_ ? Accepted : Rejected);
 }

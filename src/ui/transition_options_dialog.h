@@ -5,9 +5,9 @@
 #include <QTimer>
 
 #include "app/slide_list.h"
+#include "ui/dialog_parts.h"
 
 class QComboBox;
-class QDoubleSpinBox;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
@@ -24,8 +24,9 @@ namespace reelcraft::ui {
 // choice. In Random mode each sample draws its own effect.
 //
 // The values are stored when the dialog closes after OK: OK with a photo
-// duration not above the transition duration is refused with a warning, and
-// the dialog stays open, but any later close (the close box too) stores them
+// duration not above the transition duration is refused with a warning
+// (refuseDurations(), the rule of the slide properties dialog too), and the
+// dialog stays open, but any later close (the close box too) stores them
 // unless Cancel (or Escape) was pressed since. The sample is stopped, its
 // thread joined, before the next one starts and whenever a close is tried.
 class TransitionOptionsDialog : public QDialog {
@@ -55,8 +56,7 @@ class TransitionOptionsDialog : public QDialog {
   void sampleChosenEffect();
 
   TransitionDraw draw_;
-  QDoubleSpinBox* photoTime_;
-  QDoubleSpinBox* transitionTime_;
+  DurationFields durations_;
   QRadioButton* random_;
   QRadioButton* same_;
   QComboBox* effect_;

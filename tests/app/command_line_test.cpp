@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QTemporaryDir>
+
 namespace reelcraft {
 namespace {
 
@@ -26,6 +29,49 @@ TEST(CommandLine, RecognisesKeysIgnoringCaseAndKeepsValues) {
     EXPECT_EQ(cl.outputFile, c.outputFile) << c.args.join(' ').toStdString();
     EXPECT_EQ(cl.commandLineMode, c.commandLineMode) << c.args.join(' ').toStdString();
   }
+}
+
+TEST(CommandLine, ListsWhatItIgnores) {
+  const CommandLine cl = parseCommandLine(
+      {"--inputfolder=x", "/bogus=1", "/inputfolder", "DIR", "/InputFolder=/p", "--verbose"});
+  EXPECT_EQ(cl.ignored, (QStringList{"--inputfolder=x", "/bogus=1", "/inputfolder", "DIR"}));
+  EXPECT_EQ(cl.inputFolder, "/p");
+  EXPECT_TRUE(parseCommandLine({"/outputfile=x", "--help"}).ignored.isEmpty());
+}
+
+struct ProgramRun {
+  int exitCode;  // -1 when it did not exit normally (Qt's abort)
+  QString err;
+};
+
+// The program as a server runs it: no display, settings of its own.
+ProgramRun reelcraft(const QStringList& args) {
+  const QTemporaryDir config;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_CONFIG_HOME", config.path());
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(REELCRAFT_BIN, args);
+  p.waitForFinished(-1);
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+          QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+// Every ignored argument is named; without a display the window cannot
+// open, which is said in one line, not by Qt's abort.
+TEST(CommandLine, TheProgramNamesWhatItIgnoresAndNeedsADisplayForItsWindow) {
+  const ProgramRun window = reelcraft({"--inputfolder=x", "/bogus=1", "/inputfolder", "DIR"});
+  EXPECT_EQ(window.exitCode, 1);
+  EXPECT_EQ(window.err.toStdString(),
+            "ignored: --inputfolder=x\nignored: /bogus=1\nignored: /inputfolder\nignored: DIR\n"
+            "No display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set): "
+            "convert without one with /outputfile=FILE, see --help.\n");
+
+  const ProgramRun unattended = reelcraft({"/bogus=1", "/outputfile=" + QTemporaryDir().path()});
+  EXPECT_EQ(unattended.exitCode, 1);
+  EXPECT_TRUE(unattended.err.startsWith("ignored: /bogus=1\n")) << unattended.err.toStdString();
+  EXPECT_FALSE(unattended.err.contains("No display")) << unattended.err.toStdString();
 }
 
 TEST(CommandLine, HelpVersionAndVerbose) {

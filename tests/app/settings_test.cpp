@@ -1,14 +1,20 @@
 #include "app/settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <limits>
 
+#include "child_process.h"
 #include "full_disk.h"
 
 namespace reelcraft {
@@ -56,14 +62,16 @@ class SettingsTest : public ::testing::Test {
 
 TEST_F(SettingsTest, AFirstRunUsesTheDefaultsAndCreatesTheKey) {
   const Settings settings = store_.load();
-  EXPECT_EQ(settings, Settings());
+  EXPECT_EQ(settings, SettingsStore::defaults());
   EXPECT_EQ(settings.timePhoto, 8.0f);
   EXPECT_EQ(settings.timeTrans, 4.0f);
   EXPECT_TRUE(settings.randomTrans);
   EXPECT_EQ(settings.transEffect, 5);
   EXPECT_EQ(settings.resX, 800);
   EXPECT_EQ(settings.resY, 600);
+  EXPECT_EQ(settings.fileName, Settings::defaultVideoFileName());
   EXPECT_TRUE(settings.fileName.endsWith(QStringLiteral("/photo.avi")));
+  EXPECT_EQ(Settings().fileName, QString());  // the loader gives it, not the constructor
   EXPECT_EQ(settings.aviCodec, QStringLiteral("mp42"));
   EXPECT_EQ(settings.frameRate, 25);
   EXPECT_TRUE(settings.showThumb);
@@ -194,7 +202,7 @@ TEST_F(SettingsTest, HostileValuesTakeTheirDefaultsWithAWarning) {
   for (const Case& c : cases) {
     gWarnings.clear();
     writeOptions(c.line + QStringLiteral("\n\"AVICodec\"=\"dib \"\n"));
-    Settings expected;
+    Settings expected = SettingsStore::defaults();
     expected.aviCodec = QStringLiteral("dib ");  // the values beside it are kept
     EXPECT_EQ(store_.load(), expected) << c.line.toStdString();
     ASSERT_EQ(gWarnings.size(), 1) << c.line.toStdString();
@@ -261,7 +269,7 @@ TEST_F(SettingsTest, ACorruptFileGivesTheDefaultsWithWarnings) {
                      "this is not a value\n"
                      "\"FrameRate\"=dword:0000001e\n"));
   const Settings settings = store_.load();
-  Settings expected;
+  Settings expected = SettingsStore::defaults();
   expected.frameRate = 30;  // the one readable value
   EXPECT_EQ(settings, expected);
   EXPECT_GE(gWarnings.size(), 6) << gWarnings.join(u'\n').toStdString();
@@ -337,7 +345,7 @@ TEST_F(SettingsTest, AFileWithoutOurSectionGainsItAtTheEnd) {
       "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Else]\n"
       "\"A\"=\"b\"");
   writeFile(other);
-  EXPECT_EQ(store_.load(), Settings());
+  EXPECT_EQ(store_.load(), SettingsStore::defaults());
   EXPECT_EQ(readFile(),
             other + QStringLiteral(
                         "\n\n[HKEY_CURRENT_USER\\Software\\Quillbyte\\Reelcraft\\Options]\n\n"));
@@ -437,9 +445,75 @@ TEST_F(SettingsTest, AFileThatCannotBeWrittenIsReported) {
   // A plain file where the folder should be.
   QFile(dir_.filePath(QStringLiteral("Quillbyte"))).open(QIODevice::WriteOnly);
   const Settings settings = store_.load();  // warns, carries on with the defaults
-  EXPECT_EQ(settings, Settings());
+  EXPECT_EQ(settings, SettingsStore::defaults());
   EXPECT_FALSE(gWarnings.isEmpty());
   EXPECT_THROW(store_.save(settings), SettingsError);
+}
+
+// A FIFO in the file's place is not waited on: it is not a regular file,
+// which is said, and it stays as it is. A link to a regular file is read.
+TEST_F(SettingsTest, OnlyARegularFileOrALinkToOneIsRead) {
+  const QByteArray path = QFile::encodeName(filePath());
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(filePath()).absolutePath()));
+  ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+  std::future<Settings> loaded = std::async(std::launch::async, [&] { return store_.load(); });
+  if (loaded.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "load() waits for a writer to open the FIFO";
+    ::close(::open(path.constData(), O_WRONLY | O_NONBLOCK));  // lets it go on
+  }
+  EXPECT_EQ(loaded.get(), SettingsStore::defaults());
+  EXPECT_EQ(gWarnings, QStringList{QStringLiteral("Cannot read the settings file %1: it is not a "
+                                                  "regular file; using the defaults")
+                                       .arg(filePath())});
+  struct stat status {};
+  ASSERT_EQ(::lstat(path.constData(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+  EXPECT_THROW(store_.save(SettingsStore::defaults()), SettingsError);
+  EXPECT_EQ(::lstat(path.constData(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+
+  ASSERT_EQ(::unlink(path.constData()), 0);
+  const QString real = dir_.filePath(QStringLiteral("real.reg"));
+  QFile file(real);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(
+      "[HKEY_CURRENT_USER\\Software\\Quillbyte\\Reelcraft\\Options]\n\"ResX\"=dword:00000280\n");
+  file.close();
+  ASSERT_TRUE(QFile::link(real, filePath()));
+  gWarnings.clear();
+  EXPECT_EQ(store_.load().resX, 640);
+  EXPECT_TRUE(gWarnings.isEmpty()) << gWarnings.join(u'\n').toStdString();
+}
+
+// A settings folder that cannot be entered is not a first run: the warning
+// says the settings cannot be read, and why, and nothing is written.
+TEST_F(SettingsTest, AFolderThatCannotBeEnteredIsSaidSo) {
+  writeOptions(QStringLiteral("\"ResX\"=dword:00000280\n"));
+  const QString folder = QFileInfo(filePath()).absolutePath();
+  const QString expected =
+      QStringLiteral("Cannot read the settings file %1: %2; using the defaults").arg(filePath());
+
+  // No permission to enter it.
+  test::openToOthers(dir_.path());
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0), 0);
+  const QByteArray warned = test::asUnprivilegedUser([&] {
+    gWarnings.clear();
+    const Settings settings = store_.load();
+    return (gWarnings.join(u'\n') +
+            (settings == SettingsStore::defaults() ? "" : "\nnot the defaults"))
+        .toUtf8();
+  });
+  ::chmod(QFile::encodeName(folder).constData(), 0700);
+  EXPECT_EQ(QString::fromUtf8(warned), expected.arg(QStringLiteral("Permission denied")));
+
+  // A link that leads round in a loop where the folder should be.
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  ASSERT_TRUE(QFile::link(folder, folder));
+  gWarnings.clear();
+  EXPECT_EQ(store_.load(), SettingsStore::defaults());
+  EXPECT_EQ(gWarnings,
+            QStringList{expected.arg(QStringLiteral("Too many levels of symbolic links"))});
+  EXPECT_THROW(store_.save(SettingsStore::defaults()), SettingsError);
 }
 
 TEST_F(SettingsTest, TheFileLivesInTheUsersConfigFolder) {

@@ -4,10 +4,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "ui/modal_driver.h"
@@ -53,9 +55,15 @@ bool runOptions(Settings& settings, std::function<void(const Form&)> user) {
   return editOutputOptions(nullptr, settings);
 }
 
+// A folder of videos that exists, as the output's must.
+QString videos() {
+  static const QTemporaryDir dir;
+  return dir.path();
+}
+
 Settings someSettings() {
   Settings s;
-  s.fileName = "/home/me/Videos/show.avi";
+  s.fileName = videos() + "/show.avi";
   s.resX = 1280;
   s.resY = 720;
   s.aviCodec = kDefaultCompressor;
@@ -84,10 +92,10 @@ TEST(OutputOptions, ShowsThePresetOrCustomAndStoresTheResolution) {
          f.resolution()->setCurrentIndex(int(resolutionPresets().size()) - 1);
          EXPECT_TRUE(f.customShown());
          EXPECT_EQ(f.width()->value(), 800);  // what the custom fields hold until set
-         Form::retype(f.width(), "321");
-         Form::retype(f.height(), "123");
+         Form::retype(f.width(), "322");
+         Form::retype(f.height(), "124");
        },
-       321, 123},
+       322, 124},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown.toStdString());
@@ -115,15 +123,13 @@ TEST(OutputOptions, SplitsTheOutputFileIntoFolderAndNameAndJoinsThemAgain) {
     QString newFolder;  // typed over the folder; null: left alone
     QString stored2;    // with the name changed to "trip"
   };
+  const QString v = videos(), my = videos() + "/My Videos";
+  ASSERT_TRUE(QDir().mkpath(my));
   const Case cases[] = {
-      {"/home/me/Videos/show.avi", "/home/me/Videos", "show", {}, "/home/me/Videos/trip.avi"},
-      {"/home/me/Videos/show.avi", "/home/me/Videos", "show", "/tmp/", "/tmp/trip.avi"},
-      {"/home/me/Videos/show.avi", "/home/me/Videos", "show", "", "/trip.avi"},
-      {"\"/home/me/My Videos/my.show.AVI\"",
-       "/home/me/My Videos",
-       "my.show",
-       {},
-       "/home/me/My Videos/trip.avi"},
+      {v + "/show.avi", v, "show", {}, v + "/trip.avi"},
+      {v + "/show.avi", v, "show", "/tmp/", "/tmp/trip.avi"},
+      {v + "/show.avi", v, "show", "", "/trip.avi"},
+      {"\"" + my + "/my.show.AVI\"", my, "my.show", {}, my + "/trip.avi"},
       {"/show.avi", "/", "show", {}, "/trip.avi"},
   };
   for (const Case& c : cases) {
@@ -143,9 +149,9 @@ TEST(OutputOptions, SplitsTheOutputFileIntoFolderAndNameAndJoinsThemAgain) {
 
 TEST(OutputOptions, CancelKeepsOnlyTheQuoteRemoval) {
   Settings settings = someSettings();
-  settings.fileName = "\"/home/me/Videos/show.avi\"";
+  settings.fileName = "\"" + videos() + "/show.avi\"";
   Settings expected = settings;
-  expected.fileName = "/home/me/Videos/show.avi";
+  expected.fileName = videos() + "/show.avi";
   EXPECT_FALSE(runOptions(settings, [](const Form& f) {
     EXPECT_EQ(f.dialog.findChild<QTabWidget*>("pages")->currentIndex(), 0);
     Form::retype(f.name(), "trip");
@@ -185,25 +191,43 @@ TEST(OutputOptions, KeepsTheInstalledCompressorFrameRateAndThumbnails) {
 }
 
 // A refused OK says why, keeps the dialog open and stores nothing; once the
-// fields are mended OK stores them.
-TEST(OutputOptions, RefusesWhatCannotBeStored) {
+// fields are mended OK stores them. What Convert would refuse is refused, in
+// the conversion's words.
+TEST(OutputOptions, RefusesWhatCannotBeStoredOrConverted) {
   const std::vector<CompressorInfo> installed = availableCompressors();
+  const QString v = videos();
   struct Case {
     QString resolution;  // typed; null: left alone
     QString codec;       // stored before opening
-    QString message;
+    QString folder;      // typed; null: left alone
+    QString message;     // the message, or a part of it
   };
   const QString notASize = "is not a width, \" x \" and a height";
   const Case cases[] = {
-      {"big", kDefaultCompressor, notASize},
-      {"1000x700", kDefaultCompressor, notASize},
-      {"640 x", kDefaultCompressor, notASize},
-      {"0 x 480", kDefaultCompressor, "at least 1 pixel"},
-      {"640 x -2", kDefaultCompressor, "at least 1 pixel"},
-      {{}, "none", "Please select a video compressor."},
+      {"big", kDefaultCompressor, {}, notASize},
+      {"1000x700", kDefaultCompressor, {}, notASize},
+      {"640 x", kDefaultCompressor, {}, notASize},
+      {{}, "none", {}, "Please select a video compressor."},
+      {"0 x 480", kDefaultCompressor, {}, "The frame width 0 is not within 1 to 8192 pixels."},
+      {"640 x -2", kDefaultCompressor, {}, "The frame height -2 is not within 1 to 8192 pixels."},
+      {"9000 x 9000",
+       kDefaultCompressor,
+       {},
+       "The frame width 9000 is not within 1 to 8192 pixels."},
+      {"641 x 480",
+       "mp42",
+       {},
+       "Cannot create the video file " + v +
+           "/trip.avi: the video compressor \"mp42\" needs an even frame width and height, and "
+           "641 x 480 is not."},
+      {{},
+       kDefaultCompressor,
+       v + "/nowhere",
+       "Cannot create the video file " + v + "/nowhere/trip.avi: the folder " + v +
+           "/nowhere does not exist."},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.resolution.toStdString());
+    SCOPED_TRACE(c.resolution.toStdString() + " " + c.folder.toStdString());
     Settings settings = someSettings();
     settings.aviCodec = c.codec;
     const Settings before = settings;
@@ -211,6 +235,7 @@ TEST(OutputOptions, RefusesWhatCannotBeStored) {
     EXPECT_TRUE(runOptions(settings, [&](const Form& f) {
       Form::retype(f.name(), "trip");
       if (!c.resolution.isNull()) Form::retype(f.resolution(), c.resolution);
+      if (!c.folder.isNull()) Form::retype(f.folder(), c.folder);
       f.ok();
       EXPECT_TRUE(f.dialog.isVisible());
       ASSERT_EQ(messages.texts.size(), 1);
@@ -218,13 +243,32 @@ TEST(OutputOptions, RefusesWhatCannotBeStored) {
       EXPECT_EQ(f.dialog.settings(), before);
       f.resolution()->setCurrentText("640 x 480");
       f.compressor()->setCurrentIndex(0);
+      f.folder()->setText(v);
       f.ok();
     }));
     EXPECT_EQ(messages.texts.size(), 1);
-    EXPECT_EQ(settings.fileName, "/home/me/Videos/trip.avi");
+    EXPECT_EQ(settings.fileName, v + "/trip.avi");
     EXPECT_EQ(settings.resX, 640);
     EXPECT_EQ(settings.aviCodec, installed.front().code);
   }
+}
+
+// The fields take no number a conversion would refuse.
+TEST(OutputOptions, TheFieldsKeepToTheLimitsOfAConversion) {
+  Settings settings = someSettings();
+  EXPECT_TRUE(runOptions(settings, [](const Form& f) {
+    auto* rate = f.field<QSpinBox>("frameRate");
+    EXPECT_EQ(rate->minimum(), 1);
+    EXPECT_EQ(rate->maximum(), 1000);
+    for (QSpinBox* side : {f.width(), f.height()}) {
+      EXPECT_EQ(side->minimum(), 1);
+      EXPECT_EQ(side->maximum(), 8192);
+    }
+    Form::retype(rate, "9999");
+    EXPECT_LE(rate->value(), 1000);
+    f.ok();
+  }));
+  EXPECT_LE(settings.frameRate, 1000);
 }
 
 }  // namespace

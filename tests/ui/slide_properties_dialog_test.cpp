@@ -91,6 +91,49 @@ TEST_F(SlidePropertiesTest, CancelAfterChangesLeavesEveryRow) {
   EXPECT_EQ(rows, before);
 }
 
+// The rule of the Transition dialog: the photo outlasts its transition. A
+// refused OK says so, keeps the dialog open and writes nothing; mended, OK
+// writes.
+TEST_F(SlidePropertiesTest, OkIsRefusedWhileThePhotoDoesNotOutlastItsTransition) {
+  struct Case {
+    QString photo, transition;
+    bool refused;
+    QString written;  // the photo duration written at last
+  };
+  const Case cases[] = {
+      {"2", "6", true, "7.00"},
+      {"4", "4", true, "7.00"},
+      {"0.01", "0", false, "0.01"},
+      {"5", "4.5", false, "5.00"},
+  };
+  QLocale::setDefault(QLocale::c());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.photo.toStdString() + " / " + c.transition.toStdString());
+    std::vector<SlideRow> rows = fourRows();
+    const std::vector<SlideRow> before = rows;
+    MessageLog messages;
+    whenShown<SlidePropertiesDialog>([&](SlidePropertiesDialog& dialog) {
+      auto* photo = dialog.findChild<QDoubleSpinBox*>("photoDuration");
+      retype(photo, c.photo);
+      retype(dialog.findChild<QDoubleSpinBox*>("transitionDuration"), c.transition);
+      auto* ok = dialog.findChild<QPushButton*>("okButton");
+      QTest::mouseClick(ok, Qt::LeftButton);
+      if (!c.refused) return;
+      EXPECT_TRUE(dialog.isVisible());
+      EXPECT_EQ(rows, before);
+      retype(photo, "7");
+      QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    EXPECT_TRUE(editSlideProperties(nullptr, rows, {0, 1}));
+    EXPECT_EQ(messages.texts,
+              c.refused ? QStringList{"The Photo Duration must be bigger than the Transition "
+                                      "Duration."}
+                        : QStringList{});
+    EXPECT_EQ(rows[0].photoDuration, c.written);
+    EXPECT_EQ(rows[1].photoDuration, c.written);
+  }
+}
+
 // The button and the list's double-click both reach the command.
 TEST_F(SlidePropertiesTest, NothingSelectedWarnsAndOpensNoDialog) {
   std::vector<SlideRow> rows = fourRows();

@@ -75,6 +75,7 @@ TEST(TransitionOptions, StoresTheValuesOnlyWhenClosedAfterAnAcceptedOk) {
   const Case cases[] = {
       {"4/4 OK refused, then Cancel", "4", "4", {Step::Ok, Step::Cancel}, false, 1},
       {"4/4 Cancel", "4", "4", {Step::Cancel}, false, 0},
+      {"2/6 OK refused, then Cancel", "2", "6", {Step::Ok, Step::Cancel}, false, 1},
       {"5/4.5 OK", "5", "4.5", {Step::Ok}, true, 0, 5.0f, 4.5f},
       {"refused OK, mended, close box",
        "4",

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "effects/effects.h"
+#include "media/image_reader.h"  // kMaxPhotoPixels
+
+namespace reelcraft {
+
+// The bounds of a show, in one place. The settings loader warns about a
+// stored value outside them and takes its default instead; the option
+// dialogs give their fields these ranges and refuse OK through the checks of
+// conversion_check.h; the conversion runs those checks before it creates
+// anything.
+
+// A closed range. NaN is within none.
+struct Limit {
+  double min;
+  double max;
+
+  constexpr bool contains(double value) const { return value >= min && value <= max; }
+};
+
+// The frame's width and height in pixels. A frame of 8192 x 8192 takes
+// 256 MB, and a conversion holds several at once: the photos of the slides
+// it has in hand, fitted to the frame, and on each of its threads the frame
+// being composed and the encoder's copy of it. A compressor that takes less
+// says so through the AVI writer's own check.
+inline constexpr Limit kFrameSideLimit{1, 8192};
+
+// Frames per second. MPEG-4 time bases end at 65535.
+inline constexpr Limit kFrameRateLimit{1, 1000};
+
+// Photo and transition durations in seconds, as the dialogs' fields allow.
+// At 1000 frames a second a slide then has at most 10 million frames.
+inline constexpr Limit kDurationLimit{0, 10000};
+
+// The shortest photo the dialogs offer: the first duration with two decimals
+// above the shortest transition, since a photo outlasts its transition.
+inline constexpr double kMinDialogPhotoDuration = 0.01;
+
+// Effect numbers: 1 to kEffectCount, 0 for none.
+inline constexpr Limit kEffectLimit{0, kEffectCount};
+
+// The whole video: at most 2^31 - 1 frames, what the frame counters hold.
+inline constexpr double kMaxTotalFrames = 2147483647.0;
+
+// A photo: at most kMaxPhotoPixels (media/image_reader.h), 268 megapixels;
+// the reader refuses a larger one before it allocates anything for it.
+
+}  // namespace reelcraft
