@@ -36,6 +36,18 @@ class ByteStream {
     }
     return true;
   }
+  // Moves to just past the next `byte`; false when the file ends first.
+  bool skipPast(char byte) {
+    for (;;) {
+      if (at_ == block_.size() && !fill()) return false;
+      const char* from = block_.constData() + at_;
+      if (const void* found = std::memchr(from, byte, std::size_t(block_.size() - at_))) {
+        at_ += static_cast<const char*>(found) - from + 1;
+        return true;
+      }
+      at_ = block_.size();
+    }
+  }
   bool skip(qint64 count) {
     return take(count, [](QByteArrayView) {});
   }
@@ -85,13 +97,11 @@ bool jpegEnds(ByteStream& in) {
   }
   // From the first scan on, 0xFF 0xD9 is the end of the image: the coded data
   // stuffs every 0xFF byte of its own with a zero.
-  for (int byte = in.next(); byte >= 0;) {
-    if (byte != 0xFF) {
-      byte = in.next();
-      continue;
-    }
-    byte = in.next();
+  while (in.skipPast('\xFF')) {
+    int byte = in.next();
+    while (byte == 0xFF) byte = in.next();
     if (byte == 0xD9) return true;
+    if (byte < 0) return false;
   }
   return false;
 }
