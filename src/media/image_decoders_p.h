@@ -70,11 +70,11 @@ bool tgaHeaderChecksOut(QByteArrayView header, qint64 fileSize);
 
 // The file, read as a stream from where it stands, holds the whole structure
 // of a picture of this format: a JPEG has an end-of-image marker after its
-// first scan, a PNG every chunk whole with its checksum up to the end chunk, a
-// GIF its first picture's data, a BMP all its rows. A file cut short fails
-// this, where the decoders would quietly show grey or black for the missing
-// part (or, for PNG, write to standard error). Reading stops at the format's
-// end, so data appended after it is never read. Other formats pass.
+// first scan, a PNG every chunk whole (and the critical ones with their checksums) up to the end
+// chunk, a GIF its first picture's data, a BMP all its rows. A file cut short fails this, where the
+// decoders would quietly show grey or black for the missing part (or, for PNG, write to standard
+// error). Reading stops at the format's end, so data appended after it is never read. Other formats
+// pass.
 bool photoEnds(const QByteArray& format, QIODevice& file);
 
 // Camera raw files, decoded by LibRaw with the camera's white balance, turned

@@ -106,9 +106,9 @@ bool jpegEnds(ByteStream& in) {
   return false;
 }
 
-// Every chunk whole and its checksum right, up to the end chunk: libpng
-// would otherwise stop with a message of its own on standard error, or show
-// what it had.
+// Every chunk whole and each critical one's checksum right, up to the end
+// chunk: libpng would otherwise stop with a message of its own on standard
+// error, or show what it had.
 bool pngEnds(ByteStream& in) {
   QByteArray bytes;
   if (!in.read(8, bytes) || bytes != QByteArrayView("\x89PNG\r\n\x1a\n")) return false;
@@ -125,7 +125,10 @@ bool pngEnds(ByteStream& in) {
                    std::size_t(data.size()));
     });
     if (!whole || !in.read(4, bytes)) return false;
-    if (qFromBigEndian<quint32>(bytes.constData()) != (crc ^ 0xFFFFFFFFu)) return false;
+    // Like libpng, which passes over an ancillary chunk (its type in lower
+    // case) whose checksum is wrong.
+    const bool critical = (type[0] & 0x20) == 0;
+    if (critical && qFromBigEndian<quint32>(bytes.constData()) != (crc ^ 0xFFFFFFFFu)) return false;
     if (type == "IEND") return true;
   }
 }
