@@ -1,32 +1,93 @@
 #include "app/photo_reader.h"
 
+#include <exception>
+#include <new>
+
 #include "app/slide_pictures.h"
 #include "media/bitmap_image.h"
+#include "media/media_error.h"
 
 namespace reelcraft {
+
+namespace {
+
+const QString kRead = QStringLiteral("read the photo");
+const QString kMakeFrames = QStringLiteral("make the frames");
+
+QString notEnoughMemoryFor(QSize frame) {
+  return QStringLiteral("not enough memory for frames of %1 x %2")
+      .arg(frame.width())
+      .arg(frame.height());
+}
+
+}  // namespace
+
+bool ShowPicture::ready() const {
+  return read_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+std::shared_ptr<ShowPicture> ShowPicture::plain(QSize frame) {
+  std::promise<Bitmap> made;
+  made.set_value(toBitmap(plainFrame(frame)));
+  return std::make_shared<ShowPicture>(made.get_future().share());
+}
 
 PhotoReader::PhotoReader(QSize frame, int threads) : frame_(frame) {
   for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
 }
 
 PhotoReader::~PhotoReader() {
+  std::deque<Read> dropped;
   {
     std::lock_guard lock(mutex_);
     closing_ = true;
+    dropped.swap(queue_);
   }
+  stop_.request_stop();
   asked_.notify_all();
   for (std::thread& thread : threads_) thread.join();
+  for (Read& read : dropped) {
+    read.picture.set_exception(
+        std::make_exception_ptr(MediaError(read.path.isNull() ? kMakeFrames : kRead, read.path,
+                                           QStringLiteral("the reading was stopped"))));
+  }
 }
 
-std::shared_ptr<ShowPicture> PhotoReader::photo(const QString& path) {
+std::shared_ptr<ShowPicture> PhotoReader::photo(const QString& path, Ready ready) {
+  return ask(path.isNull() ? QStringLiteral("") : path, std::move(ready));
+}
+
+std::shared_ptr<ShowPicture> PhotoReader::plain(Ready ready) {
+  return ask(QString(), std::move(ready));
+}
+
+std::shared_ptr<ShowPicture> PhotoReader::ask(QString path, Ready ready) {
   std::promise<Bitmap> picture;
   auto shown = std::make_shared<ShowPicture>(picture.get_future().share());
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back({path, std::move(picture)});
+    queue_.push_back({std::move(path), std::move(picture), std::move(ready)});
   }
   asked_.notify_one();
   return shown;
+}
+
+// The picture, or a MediaError whatever went wrong.
+Bitmap PhotoReader::make(const QString& path) {
+  const bool plain = path.isNull();
+  try {
+    return toBitmap(plain ? plainFrame(frame_) : fittedSlidePhoto(path, frame_, stop_.get_token()));
+  } catch (const MediaError&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw MediaError(
+        plain ? kMakeFrames : kRead, path,
+        plain ? notEnoughMemoryFor(frame_) : QStringLiteral("not enough memory to read it"));
+  } catch (const std::exception& e) {
+    throw MediaError(plain ? kMakeFrames : kRead, path, QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    throw MediaError(plain ? kMakeFrames : kRead, path, QStringLiteral("an unknown error"));
+  }
 }
 
 void PhotoReader::work() {
@@ -38,18 +99,13 @@ void PhotoReader::work() {
     queue_.pop_front();
     lock.unlock();
     try {
-      read.picture.set_value(toBitmap(fittedSlidePhoto(read.path, frame_)));
+      read.picture.set_value(make(read.path));
     } catch (...) {
       read.picture.set_exception(std::current_exception());
     }
+    if (read.ready) read.ready();
     lock.lock();
   }
-}
-
-std::shared_ptr<ShowPicture> ShowPicture::plain(QSize frame) {
-  std::promise<Bitmap> made;
-  made.set_value(toBitmap(plainFrame(frame)));
-  return std::make_shared<ShowPicture>(made.get_future().share());
 }
 
 }  // namespace reelcraft

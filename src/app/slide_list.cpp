@@ -130,8 +130,11 @@ struct Scan {
     for (const QFileInfo& entry : entries) {
       if (entry.isDir()) {
         folder(entry.filePath());
-      } else if (entry.isFile() && matchesPhotoMask(entry.fileName())) {
-        if (const QString reason = whyNotAPhoto(entry.filePath()); !reason.isEmpty()) {
+      } else if (matchesPhotoMask(entry.fileName())) {
+        // A pipe, a device, or a link that leads nowhere or round in a loop.
+        if (!entry.isFile()) {
+          skip(entry.filePath(), QStringLiteral("it is not a regular file"));
+        } else if (const QString reason = whyNotAPhoto(entry.filePath()); !reason.isEmpty()) {
           skip(entry.filePath(), reason);
         } else {
           found << entry.filePath();

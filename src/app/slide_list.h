@@ -69,9 +69,11 @@ bool matchesPhotoMask(const QString& name, const QString& masks = QString::fromL
 // string when it is one.
 using PhotoTest = std::function<QString(const QString& path)>;
 // Told of every file or folder the scan passes over that could have held a
-// photo: a file that matches the masks and fails the test, a folder that
-// cannot be read (`folder` itself included), an entry whose name cannot be
-// opened (not valid UTF-8).
+// photo: a file that matches the masks and fails the test, an entry that
+// matches them but is no regular file ("it is not a regular file": a pipe, a
+// device, a link that leads nowhere or in a loop), a folder that cannot be
+// read (`folder` itself included), an entry whose name cannot be opened (not
+// valid UTF-8).
 using ScanSkip = std::function<void(const QString& path, const QString& reason)>;
 
 // Every photo in `folder` and its subfolders, depth first: each folder's

@@ -1,21 +1,16 @@
 #include "media/avi_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <algorithm>
 #include <cassert>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "media/compressors_p.h"
 #include "media/ffmpeg_p.h"
 #include "media/frame_encoder.h"
 #include "media/media_error.h"
+#include "media/video_temporary_p.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>
@@ -42,45 +37,11 @@ QString chromaRequirement(const Compressor& compressor, QSize size) {
       .arg(size.height());
 }
 
-// A new, empty file beside `path` under a name no one else uses
-// (".NAME.XXXXXX.part"), created with the permissions a new file gets;
-// empty with errno set when it cannot be created.
-QString createTemporaryBeside(const QString& path) {
-  const QFileInfo info(path);
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    QString suffix;
-    for (int i = 0; i < 6; ++i)
-      suffix +=
-          QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
-    const QString name = info.path() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
-                         suffix + QStringLiteral(".part");
-    const int fd =
-        ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      return name;
-    }
-    if (errno != EEXIST) return {};
-  }
-  return {};
-}
-
-// Writes the file's data through to the disk, so that the rename that
-// follows never puts an empty file in the place of a good one after a crash.
-int syncToDisk(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  const int synced = ::fsync(fd) == 0 ? 0 : errno;
-  ::close(fd);
-  return synced;
-}
-
 }  // namespace
 
 struct AviWriter::Output {
-  QString path;       // what finish() replaces
-  QString temporary;  // where the frames go until then
+  QString path;                               // what finish() replaces
+  std::unique_ptr<VideoTemporary> temporary;  // where the frames go until then
   QSize size;
   AVRational timeBase;
   ffmpeg::IoPtr io;  // closed after the muxer is freed
@@ -91,8 +52,6 @@ struct AviWriter::Output {
   std::vector<EncodedFrame> encoded;      // what it gave back, to be written
   std::int64_t framesGiven = 0;
   std::int64_t nextPts = 0;  // of the next packet written
-  bool created = false;
-  bool finished = false;
 
   // The muxer with its one stream, before any file exists.
   Output(const QString& path, QSize size, int frameRate)
@@ -111,10 +70,13 @@ struct AviWriter::Output {
 
   // Frees everything; the temporary file of a video that was not finished is
   // removed, and the path keeps what it had.
-  ~Output() {
+  ~Output() { discard(); }
+
+  // Closes the file and removes the temporary: why it stays, or "".
+  QString discard() {
     muxer.reset();
     io.reset();
-    if (created && !finished) QFile::remove(temporary);
+    return temporary ? temporary->remove() : QString();
   }
 
   [[noreturn]] void outOfMemory() const {
@@ -127,12 +89,10 @@ struct AviWriter::Output {
   // Creates the temporary file and writes the header; an FFmpeg error code
   // on failure.
   int createFile(const QString& compressor) {
-    temporary = createTemporaryBeside(path);
-    if (temporary.isEmpty()) return AVERROR(errno);
-    created = true;
+    temporary = std::make_unique<VideoTemporary>(path);
+    if (!temporary->exists()) return AVERROR(temporary->error());
     AVIOContext* context = nullptr;
-    if (const int opened =
-            avio_open(&context, ffmpeg::fileUrl(temporary).constData(), AVIO_FLAG_WRITE);
+    if (const int opened = avio_open(&context, "file:" + temporary->openName(), AVIO_FLAG_WRITE);
         opened < 0) {
       return opened;
     }
@@ -204,9 +164,9 @@ void AviWriter::open(const QString& path, QSize frameSize, int frameRate,
   auto output = std::make_unique<Output>(path, frameSize, frameRate);
   output->encoder = std::make_unique<FrameEncoder>(compressorCode, frameSize, frameRate, path);
   output->encoder->describe(output->stream->codecpar);
-  // An unfinished file goes with `output` when this fails.
   if (const int created = output->createFile(compressorCode); created < 0) {
-    fail(ffmpeg::errorText(created));
+    output_ = std::move(output);
+    abandon(kCreate, created);
   }
   output_ = std::move(output);
 }
@@ -223,9 +183,8 @@ void AviWriter::writeFrame(ConstBitmapView frame) {
   }
   try {
     output_->encoder->encode(frame, output_->encoded);
-  } catch (const MediaError&) {
-    output_.reset();
-    throw;
+  } catch (const MediaError& e) {
+    abandon(e);
   }
   ++output_->framesGiven;
   if (const int result = output_->writeEncoded(); result < 0) abandon(kWrite, result);
@@ -242,9 +201,8 @@ void AviWriter::finish() {
   Output& output = *output_;
   try {
     output.encoder->flush(output.encoded);
-  } catch (const MediaError&) {
-    output_.reset();
-    throw;
+  } catch (const MediaError& e) {
+    abandon(e);
   }
   int result = output.writeEncoded();
   if (result >= 0) result = av_write_trailer(output.muxer.get());
@@ -259,21 +217,30 @@ void AviWriter::finish() {
     result = avio_closep(&io);
   }
   if (result < 0) abandon(kFinish, result);
-  if (const int synced = syncToDisk(output.temporary); synced != 0) {
-    abandon(kFinish, AVERROR(synced));
+  // The data reaches the disk before the rename, so that a crash never puts
+  // an empty file in the place of a good one.
+  if (const int synced = output.temporary->sync(); synced != 0) abandon(kFinish, AVERROR(synced));
+  if (const int renamed = output.temporary->replace(); renamed != 0) {
+    abandon(kFinish, AVERROR(renamed));
   }
-  if (std::rename(QFile::encodeName(output.temporary).constData(),
-                  QFile::encodeName(output.path).constData()) != 0) {
-    abandon(kFinish, AVERROR(errno));
-  }
-  output.finished = true;
   output_.reset();
 }
 
-void AviWriter::abandon(const QString& operation, int error) {
-  const QString path = output_->path;
+QString AviWriter::discard() {
+  if (!output_) return {};
+  const QString stays = output_->discard();
   output_.reset();
-  throw MediaError(operation, path, ffmpeg::errorText(error));
+  return stays;
+}
+
+void AviWriter::abandon(const QString& operation, int error) {
+  abandon(MediaError(operation, output_->path, ffmpeg::errorText(error)));
+}
+
+void AviWriter::abandon(const MediaError& error) {
+  const QString stays = discard();
+  if (stays.isEmpty()) throw error;
+  throw MediaError(error.operation(), error.file(), error.reason() + QStringLiteral("; ") + stays);
 }
 
 }  // namespace reelcraft

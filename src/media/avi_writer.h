@@ -9,6 +9,8 @@
 
 namespace reelcraft {
 
+class MediaError;
+
 // Writes one AVI file with one video stream: open, writeFrame for every frame,
 // finish. Frames are the program's 32-bit pixels (blue, green, red, unused),
 // all of the size given to open(), compressed by a FrameEncoder of the
@@ -16,14 +18,20 @@ namespace reelcraft {
 // compressor and settings, are written with writeEncoded() instead.
 //
 // Failures throw MediaError. The file at the path given to open() changes
-// only when finish() succeeds: the frames go to a temporary file in the same
-// folder (".NAME.XXXXXX.part", hidden, so no folder scan takes it for a
-// photo, and unique, so concurrent writers of one path never mix), which
-// finish() flushes to the disk and renames over the path, replacing any file
-// there in one step. A failed open(), writeFrame() or finish(), and a writer
-// destroyed without finish(), remove the temporary and leave the path as it
-// was: a full disk never leaves a truncated video, nor harms the old one. To
-// keep the frames written so far when a conversion is stopped, call finish().
+// only when finish() succeeds: the frames go to a temporary file in the
+// folder of the file the path stands for (".NAME.XXXXXX.part", hidden, so no
+// folder scan takes it for a photo, and unique, so concurrent writers of one
+// path never mix; see VideoTemporary), which finish() flushes to the disk and
+// renames over that file, replacing it in one step: a link stays a link to
+// the new video, which keeps the old file's permissions. A failed open(),
+// writeFrame() or finish(), discard(), and a writer destroyed without
+// finish(), remove the temporary and leave the path as it was: a full disk
+// never leaves a truncated video, nor harms the old one. When the temporary
+// cannot be removed (its folder made read-only meanwhile), the error's
+// reason ends with "; its temporary file F stays: WHY". Opening a path
+// removes the temporaries of earlier runs to it that died before they could.
+// To keep the frames written so far when a conversion is stopped, call
+// finish().
 class AviWriter {
  public:
   AviWriter();
@@ -56,6 +64,11 @@ class AviWriter {
   // over the path given to open(). Does nothing when the writer is not open.
   void finish();
 
+  // Gives up the video: the temporary is removed now and the path left as
+  // it was. An empty string when the temporary is gone, else why it stays
+  // ("its temporary file F stays: WHY"), for the caller's message.
+  QString discard();
+
   bool isOpen() const { return output_ != nullptr; }
   int framesWritten() const;
 
@@ -63,7 +76,9 @@ class AviWriter {
   struct Output;
   std::unique_ptr<Output> output_;
 
+  // Discards the video and throws the error, saying when the temporary stays.
   [[noreturn]] void abandon(const QString& operation, int error);
+  [[noreturn]] void abandon(const MediaError& error);
 };
 
 }  // namespace reelcraft

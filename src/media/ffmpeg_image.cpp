@@ -30,14 +30,22 @@ struct Input {
   int stream = -1;
 };
 
+// FFmpeg asks while it reads whether to give up.
+int giveUp(void* file) {
+  return static_cast<const PhotoFile*>(file)->stop.stop_requested() ? 1 : 0;
+}
+
 // The file opened as FFmpeg recognises it by its content alone, with a video
 // stream it can decode; nullopt when it is not such a file.
-std::optional<Input> openInput(const QString& path) {
+std::optional<Input> openInput(const PhotoFile& file) {
   ffmpeg::silenceLog();
-  const QByteArray url = ffmpeg::fileUrl(path);
+  const QString& path = file.path;
+  const QByteArray url = "file:" + file.opened;
+  const AVIOInterruptCB interrupt{giveUp, const_cast<PhotoFile*>(&file)};
   Input input;
   AVIOContext* io = nullptr;
-  if (avio_open(&io, url.constData(), AVIO_FLAG_READ) < 0) return std::nullopt;
+  if (avio_open2(&io, url.constData(), AVIO_FLAG_READ, &interrupt, nullptr) < 0)
+    return std::nullopt;
   input.io.reset(io);
 
   // Probing with an empty name leaves the file name out of the decision.
@@ -49,6 +57,7 @@ std::optional<Input> openInput(const QString& path) {
   AVFormatContext* context = avformat_alloc_context();
   if (!context) failMemory(path, {});
   context->pb = io;
+  context->interrupt_callback = interrupt;
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", "file", 0);
   const int opened = avformat_open_input(&context, url.constData(), format, &options);
@@ -163,17 +172,20 @@ QImage readTga(const QString& path, QByteArrayView data) {
   return toImage(frame.get(), path);
 }
 
-bool ffmpegRecognises(const QString& path) {
-  return openInput(path).has_value();
+bool ffmpegRecognises(const PhotoFile& file) {
+  return openInput(file).has_value();
 }
 
-std::optional<QImage> readFirstFrame(const QString& path) {
-  std::optional<Input> input = openInput(path);
+std::optional<QImage> readFirstFrame(const PhotoFile& file) {
+  const QString& path = file.path;
+  std::optional<Input> input = openInput(file);
   if (!input) return std::nullopt;
+  checkStop(file);
   const ffmpeg::CodecContextPtr decoder = openDecoder(*input, path);
   const ffmpeg::FramePtr frame(av_frame_alloc());
   if (!frame) failMemory(path, {});
   decodeFirstPicture(*input, decoder.get(), frame.get(), path);
+  checkStop(file);
   return toImage(frame.get(), path);
 }
 

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <stop_token>
 
 #include "media/resample.h"
 
@@ -15,12 +16,17 @@ namespace reelcraft {
 // formats, and the first frame of AVI, MPEG and Windows Media files).
 //
 // Every read follows the orientation recorded in the photo, and returns an
-// RGB32 image. A photo that cannot be read throws MediaError with the
-// operation "read the photo", the path, and the reason: the file does not
-// exist, is a folder, cannot be opened (permission), is not an image, is
-// damaged (a JPEG cut short included), is larger than 268 megapixels ("it is
-// too large: W x H pixels", refused before anything is allocated for it), or
-// needs more memory than there is ("not enough memory for its W x H pixels").
+// RGB32 image. The file is opened without blocking and read only when the
+// open descriptor is a regular file; it is read as a stream, up to the end of
+// its format's data, so memory never holds more of it than the decoders need.
+// A photo that cannot be read throws MediaError with the operation "read the
+// photo", the path, and the reason: the file does not exist, is a folder or
+// not a regular file, cannot be opened (permission), is not an image, is
+// damaged (a file of any format cut short included), is larger than 268
+// megapixels ("it is too large: W x H pixels", refused before anything is
+// allocated for it), or needs more memory than there is ("not enough memory
+// for its W x H pixels"). Once `stop` is asked for, a read ends soon with the
+// reason "the reading was stopped".
 
 // The most pixels a photo may have: what Qt's reader may allocate (1024 MB)
 // at four bytes a pixel, 268 megapixels. A photo whose header claims more is
@@ -28,7 +34,7 @@ namespace reelcraft {
 inline constexpr qint64 kMaxPhotoPixels = qint64(1024) * 1024 * 1024 / 4;
 
 // The photo at its full size.
-QImage readPhoto(const QString& path);
+QImage readPhoto(const QString& path, std::stop_token stop = {});
 
 // FitToOutput of the photo: scaled to fit the frame keeping its aspect ratio
 // and centred on a canvas of exactly the frame's size, the bands in the
@@ -42,7 +48,7 @@ QImage readPhoto(const QString& path);
 // list's 64 by 64 thumbnails use readFittedPhoto(path, {64, 64}, window colour,
 // ResampleFilter::FastLinear).
 QImage readFittedPhoto(const QString& path, QSize frame, QRgb background,
-                       ResampleFilter filter = ResampleFilter::Triangle);
+                       ResampleFilter filter = ResampleFilter::Triangle, std::stop_token stop = {});
 
 // The content test of the folder scan: empty when the file's content is an
 // image this reader recognises, else why it is not taken ("it is empty", "it

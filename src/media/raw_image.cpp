@@ -1,6 +1,5 @@
 #include <libraw/libraw.h>
 
-#include <QFile>
 #include <memory>
 
 #include "media/image_decoders_p.h"
@@ -19,11 +18,17 @@ void noteDataError(void* damaged, const char*, const int) {
   *static_cast<bool*>(damaged) = true;
 }
 
+// LibRaw asks at each stage of its work whether to go on.
+int goOn(void* file, LibRaw_progress, int, int) {
+  return static_cast<const PhotoFile*>(file)->stop.stop_requested() ? 1 : 0;
+}
+
 // The file opened by LibRaw, or nullptr when it is not a camera raw file.
-std::unique_ptr<LibRaw> openRaw(const QString& path, bool* damaged) {
+std::unique_ptr<LibRaw> openRaw(const PhotoFile& file, bool* damaged) {
   auto raw = std::make_unique<LibRaw>();  // large: never on the stack
   raw->set_dataerror_handler(noteDataError, damaged);
-  if (raw->open_file(QFile::encodeName(path).constData()) != LIBRAW_SUCCESS) return nullptr;
+  raw->set_progress_handler(goOn, const_cast<PhotoFile*>(&file));
+  if (raw->open_file(file.opened.constData()) != LIBRAW_SUCCESS) return nullptr;
   return raw;
 }
 
@@ -47,14 +52,15 @@ QImage toImage(const libraw_processed_image_t& processed, const QString& path) {
 
 }  // namespace
 
-bool rawRecognises(const QString& path) {
+bool rawRecognises(const PhotoFile& file) {
   bool damaged = false;
-  return openRaw(path, &damaged) != nullptr;
+  return openRaw(file, &damaged) != nullptr;
 }
 
-std::optional<QImage> readRaw(const QString& path, const TargetSize& target) {
+std::optional<QImage> readRaw(const PhotoFile& file, const TargetSize& target) {
+  const QString& path = file.path;
   bool damaged = false;
-  const std::unique_ptr<LibRaw> raw = openRaw(path, &damaged);
+  const std::unique_ptr<LibRaw> raw = openRaw(file, &damaged);
   if (!raw) return std::nullopt;
 
   libraw_output_params_t& params = raw->imgdata.params;
@@ -69,6 +75,7 @@ std::optional<QImage> readRaw(const QString& path, const TargetSize& target) {
   int code = raw->unpack();
   if (code == LIBRAW_SUCCESS) code = raw->dcraw_process();
   if (code == LIBRAW_UNSUFFICIENT_MEMORY) failMemory(path, full);
+  checkStop(file);
   if (code != LIBRAW_SUCCESS) failRead(path, rawErrorText(code));
   if (damaged) failRead(path, QStringLiteral("the raw data is damaged or incomplete"));
   // The processed image is already turned by the recorded orientation.

@@ -127,11 +127,17 @@ Pair readPair(const QString& fromPath, const QString& toPath) {
   return p;
 }
 
-// Frames composed as the conversion composes them: a player in manual mode
-// with the outgoing image as its background picture and the incoming one as
-// its picture, set to the progress. The frame at 0 is the outgoing image, at
-// 100 the incoming one; effect 0 draws nothing of its own, so its frames in
-// between show the outgoing image.
+// Frames composed by a player in manual mode with the outgoing image as its
+// background picture and the incoming one as its picture, set to the
+// progress. The frame at 0 is the outgoing image, at 100 the incoming one;
+// effect 0 draws nothing of its own, so its frames in between show the
+// outgoing image. The effects draw what the conversion draws at the same
+// progress, except where they draw random numbers: the conversion draws
+// each frame's from a sequence of its own, started from the frame's number
+// in the video (which this tool does not know), while here they come from
+// the program-wide sequence, which starts at 0 in a fresh process. Frames of
+// the effects that draw random numbers are therefore reproducible but not
+// those of any video.
 class FrameComposer {
  public:
   explicit FrameComposer(const Pair& images) {

@@ -6,6 +6,7 @@
 
 #include "app/conversion.h"
 #include "media/bitmap_image.h"
+#include "media/media_error.h"
 #include "player/player_widget.h"
 #include "ui/message_box.h"
 
@@ -34,11 +35,16 @@ QSize previewClientSize(QSize resolution, QSize available) {
   return resolution.scaled(available, Qt::KeepAspectRatio);
 }
 
+// Two readers: the next photo is read while the one after it is already
+// being read.
+constexpr int kReaders = 2;
+
 PreviewWindow::PreviewWindow(const std::vector<SlideRow>& rows, QSize resolution, QWidget* parent,
                              ScheduleClock* clock, const QLocale& locale)
     : QDialog(parent),
       ownClock_(clock ? nullptr : std::make_unique<EventLoopClock>()),
-      pictures_(pathsOf(rows), resolution),
+      paths_(pathsOf(rows)),
+      reader_(resolution, kReaders),
       player_(new PlayerWidget(this)),
       schedule_(valuesOf(rows, locale), clock ? *clock : *ownClock_, *this) {
   setWindowTitle(QString::fromLatin1(kPreviewCaption));
@@ -59,13 +65,14 @@ PreviewWindow::PreviewWindow(const std::vector<SlideRow>& rows, QSize resolution
   player.setStep(PreviewSchedule::kStep);
   player.events.onStop = [this](TransitionPlayer&) { schedule_.transitionEnded(); };
 
-  // The first two pictures are read side by side; the window opens on the
-  // first.
-  pictures_.prefetch(0);
-  pictures_.prefetch(1);
-  PictureReadAhead::Picture first = pictures_.take(0);
-  firstPhoto_ = std::move(first.bitmap);
-  showPhotoError(first.error);
+  // The plain frame first: it stands in for any photo that cannot be read.
+  // The first two photos are read side by side; the window opens on the
+  // first as soon as it is there.
+  plain_ = reader_.plain([this] {
+    QMetaObject::invokeMethod(this, &PreviewWindow::pictureArrived, Qt::QueuedConnection);
+  });
+  readAhead(0);
+  readAhead(1);
 
   const QRect available = screen()->availableGeometry();
   const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
@@ -77,6 +84,58 @@ PreviewWindow::PreviewWindow(const std::vector<SlideRow>& rows, QSize resolution
 PreviewWindow::~PreviewWindow() {
   finish();
   player_->player().events = {};
+}
+
+void PreviewWindow::readAhead(int index) {
+  if (index < 0 || index > paths_.size() || pictures_.contains(index)) return;
+  const auto arrived = [this] {
+    QMetaObject::invokeMethod(this, &PreviewWindow::pictureArrived, Qt::QueuedConnection);
+  };
+  pictures_[index] = index < paths_.size() ? reader_.photo(paths_[index], arrived) : plain_;
+}
+
+bool PreviewWindow::arrived(int index) const {
+  const auto picture = pictures_.find(index);
+  return picture != pictures_.end() && picture->second->ready() && plain_->ready();
+}
+
+Bitmap PreviewWindow::take(int index, QString* error) {
+  const std::shared_ptr<ShowPicture> picture = pictures_.at(index);
+  pictures_.erase(index);
+  try {
+    return picture->get();
+  } catch (const MediaError& e) {
+    *error = e.message();
+    return plain_->get();
+  }
+}
+
+bool PreviewWindow::framesFit() {
+  if (failed_) return false;
+  if (!plain_->ready()) return true;
+  try {
+    plain_->get();
+    return true;
+  } catch (const MediaError& e) {
+    // Not even a black frame fits in memory: there is nothing to show.
+    failed_ = true;
+    finish();
+    showMessage(this, MessageKind::Warning, e.message());
+    reject();
+    return false;
+  }
+}
+
+void PreviewWindow::pictureArrived() {
+  if (!framesFit()) return;
+  if (!firstShown_ && arrived(0)) {
+    firstShown_ = true;
+    QString error;
+    firstPhoto_ = take(0, &error);
+    setCaption(error);
+    updateFirstPhoto();
+  }
+  if (due_ && firstShown_ && arrived(due_->slide + 1)) runTransition(*std::exchange(due_, {}));
 }
 
 void PreviewWindow::showEvent(QShowEvent* event) {
@@ -95,7 +154,9 @@ void PreviewWindow::resizeEvent(QResizeEvent* event) {
 // to see, and that transition starts from it.
 void PreviewWindow::updateFirstPhoto() {
   const PreviewSchedule::State state = schedule_.state();
-  if (state == PreviewSchedule::State::Ended || state == PreviewSchedule::State::Stopped) return;
+  if (state == PreviewSchedule::State::Ended || state == PreviewSchedule::State::Stopped ||
+      firstPhoto_.empty())
+    return;
   TransitionPlayer& player = player_->player();
   const Rect shown =
       displayRectFor(player_->width(), player_->height(), firstPhoto_.width(), firstPhoto_.height(),
@@ -133,9 +194,9 @@ void PreviewWindow::toggleFullScreen() {
   }
 }
 
-void PreviewWindow::showPhotoError(const QString& error) {
+void PreviewWindow::setCaption(const QString& note) {
   const QString caption = QString::fromLatin1(kPreviewCaption);
-  setWindowTitle(error.isEmpty() ? caption : caption + QLatin1String(" - ") + error);
+  setWindowTitle(note.isEmpty() ? caption : caption + QLatin1String(" - ") + note);
 }
 
 void PreviewWindow::stopTransition() {
@@ -144,16 +205,30 @@ void PreviewWindow::stopTransition() {
 }
 
 void PreviewWindow::startTransition(int slide, int effect, std::uint16_t delay) {
+  if (!framesFit()) return;
+  readAhead(slide + 1);
+  if (firstShown_ && arrived(slide + 1)) {
+    due_.reset();
+    runTransition({slide, effect, delay});
+    return;
+  }
+  // Late: it starts when its photo is there.
+  due_ = DueTransition{slide, effect, delay};
+  const QString reading = !firstShown_ ? paths_.value(0) : paths_.value(slide + 1);
+  setCaption(reading.isEmpty() ? QString() : tr("still reading %1").arg(reading));
+}
+
+void PreviewWindow::runTransition(const DueTransition& due) {
   TransitionPlayer& player = player_->player();
-  PictureReadAhead::Picture next = pictures_.take(slide + 1);
-  player.setPicture(std::move(next.bitmap));
-  player.setStyle(effect);
-  player.setDelay(delay);
-  showPhotoError(next.error);
+  QString error;
+  player.setPicture(take(due.slide + 1, &error));
+  player.setStyle(due.effect);
+  player.setDelay(due.delay);
+  setCaption(error);
   player.execute();
   // The photo after it is read while this transition and the still part of
   // the slide it leads to play.
-  pictures_.prefetch(slide + 2);
+  readAhead(due.slide + 2);
 }
 
 void PreviewWindow::endShow() {
@@ -173,6 +248,7 @@ void PreviewWindow::done(int result) {
 // has ended.
 void PreviewWindow::finish() {
   schedule_.stop();
+  due_.reset();
   TransitionPlayer& player = player_->player();
   player.stop();
   player.clear();

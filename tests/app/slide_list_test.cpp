@@ -157,6 +157,20 @@ TEST_F(FolderScan, VisitsALinkedFolderOnceAndSurvivesLoops) {
   EXPECT_EQ(scan(), (QStringList{"again/p.png"}));
 }
 
+// Entries named like photos that are no regular files are named, never
+// opened (a pipe would wait for a writer).
+TEST_F(FolderScan, NamesWhatIsNotARegularFile) {
+  touch("b.png");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("a.jpg")).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), dir.filePath("c.jpg")));
+  ASSERT_TRUE(QFile::link(dir.filePath("d.jpg"), dir.filePath("d.jpg")));
+  ASSERT_TRUE(QFile::link("/dev/null", dir.filePath("e.png")));
+  EXPECT_EQ(scan(), QStringList{"b.png"});
+  EXPECT_EQ(skipped,
+            (QStringList{"a.jpg: it is not a regular file", "c.jpg: it is not a regular file",
+                         "d.jpg: it is not a regular file", "e.png: it is not a regular file"}));
+}
+
 TEST_F(FolderScan, AMissingFolderGivesNothing) {
   EXPECT_TRUE(scanFolder(dir.filePath("nope"), looksLikeImage).isEmpty());
 }

@@ -1,14 +1,18 @@
 #include "media/avi_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <map>
+#include <set>
 
 #include "child_process.h"
 #include "media/bitmap_image.h"
@@ -304,6 +308,157 @@ TEST_F(AviWriterTest, WritesFromABitmapWithARowStride) {
   writer.writeFrame(view);
   writer.finish();
   EXPECT_EQ(decodeToBgr(file), bgrBytes(test::solidImage(30, 10, 0xFF102030u)));
+}
+
+QStringList temporariesIn(const QString& folder) {
+  return QDir(folder).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden);
+}
+
+// A link to the video is followed: the file it points to is replaced, keeps
+// its permissions, and the link stays a link.
+TEST_F(AviWriterTest, TheFileALinkPointsToIsReplacedAndKeepsItsPermissions) {
+  QDir(dir_.path()).mkdir(QStringLiteral("videos"));
+  const QString target = path(QStringLiteral("videos/show.avi"));
+  {
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the old video");
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+  const QString link = path(QStringLiteral("link.avi"));
+  ASSERT_TRUE(QFile::link(QStringLiteral("videos/show.avi"), link));
+
+  writeVideo(link, {64, 48}, 25, QStringLiteral("mp42"), 2);
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(probe(target).frames, 2);
+  struct stat status {};
+  ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(temporariesIn(dir_.path()), QStringList());
+  EXPECT_EQ(temporariesIn(path(QStringLiteral("videos"))), QStringList());
+}
+
+// A name as long as a name may be: the temporary's name is shortened to fit.
+TEST_F(AviWriterTest, TheLongestNameIsWritten) {
+  const QString file = path(QString(251, u'v') + QStringLiteral(".avi"));
+  writeVideo(file, {64, 48}, 25, QStringLiteral("mp42"), 2);
+  EXPECT_EQ(probe(file).frames, 2);
+  EXPECT_EQ(temporariesIn(dir_.path()), QStringList());
+}
+
+// A writer in a child process that stops after its first frame until it is
+// killed; its pid once the frame is written.
+pid_t writerThatHangs(const QString& file) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    AviWriter writer;
+    writer.open(file, {64, 48}, 25, QStringLiteral("mp42"));
+    writer.writeFrame(bitmapView(patternImage(64, 48)));
+    (void)!::write(ready[1], "w", 1);
+    for (;;) ::pause();
+  }
+  char byte = 0;
+  (void)!::read(ready[0], &byte, 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  return child;
+}
+
+// The modification times of the temporaries in `folder`, by name.
+std::map<QString, time_t> temporaryTimes(const QString& folder) {
+  std::map<QString, time_t> times;
+  for (const QString& name : temporariesIn(folder)) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(folder + u'/' + name).constData(), &status) == 0)
+      times[name] = status.st_mtime;
+  }
+  return times;
+}
+
+void setTime(const QString& file, time_t time) {
+  const struct timespec times[2] = {{time, 0}, {time, 0}};
+  ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0);
+}
+
+// The temporary of a run killed outright is removed by the next run to the
+// same output; that of a run still alive is not. (Their names and inodes may
+// come again: the runs are told apart by the times the test gives them.)
+TEST_F(AviWriterTest, ANewRunRemovesTheTemporariesOfDeadRunsOnly) {
+  constexpr time_t kKilled = 946684800, kAlive = 978307200;
+  const QString file = path(QStringLiteral("video.avi"));
+  const pid_t killed = writerThatHangs(file);
+  ASSERT_GT(killed, 0);
+  ASSERT_EQ(temporariesIn(dir_.path()).size(), 1);
+  setTime(path(temporariesIn(dir_.path()).front()), kKilled);
+  const pid_t alive = writerThatHangs(file);
+  ASSERT_GT(alive, 0);
+  ::kill(killed, SIGKILL);
+  ::waitpid(killed, nullptr, 0);
+  for (const auto& [name, time] : temporaryTimes(dir_.path())) {
+    if (time != kKilled) setTime(path(name), kAlive);
+  }
+
+  AviWriter writer;
+  writer.open(file, {64, 48}, 25, QStringLiteral("mp42"));
+  std::multiset<time_t> during;
+  for (const auto& [name, time] : temporaryTimes(dir_.path())) during.insert(time);
+  EXPECT_EQ(during.size(), 2u);  // the live run's and this one's
+  EXPECT_EQ(during.count(kKilled), 0u);
+  EXPECT_EQ(during.count(kAlive), 1u);
+  writer.discard();
+
+  ::kill(alive, SIGKILL);
+  ::waitpid(alive, nullptr, 0);
+  writeVideo(file, {64, 48}, 25, QStringLiteral("mp42"), 1);
+  EXPECT_EQ(temporariesIn(dir_.path()), QStringList());
+}
+
+// The folder renamed while the video is written: the finish fails, and the
+// temporary is removed where the folder went. The folder made read-only:
+// the temporary cannot be removed, and the error says so.
+TEST_F(AviWriterTest, AFailedFinishRemovesTheTemporaryOrSaysItStays) {
+  QDir(dir_.path()).mkdir(QStringLiteral("before"));
+  const QString file = path(QStringLiteral("before/video.avi"));
+  QString reason;
+  {
+    AviWriter writer;
+    writer.open(file, {64, 48}, 25, QStringLiteral("mp42"));
+    writer.writeFrame(bitmapView(patternImage(64, 48)));
+    ASSERT_TRUE(QDir(dir_.path()).rename(QStringLiteral("before"), QStringLiteral("after")));
+    try {
+      writer.finish();
+    } catch (const MediaError& e) {
+      reason = e.reason();
+    }
+  }
+  EXPECT_EQ(reason, QStringLiteral("No such file or directory"));
+  EXPECT_EQ(temporariesIn(path(QStringLiteral("after"))), QStringList());
+
+  const QString shared = path(QStringLiteral("shared"));
+  QDir(dir_.path()).mkdir(QStringLiteral("shared"));
+  ::chmod(QFile::encodeName(shared).constData(), 0777);
+  test::openToOthers(dir_.path());
+  const QByteArray result = test::asUnprivilegedUser([&] {
+    const QString folder = shared + QStringLiteral("/locked");
+    QDir().mkdir(folder);
+    AviWriter writer;
+    writer.open(folder + QStringLiteral("/video.avi"), {64, 48}, 25, QStringLiteral("mp42"));
+    writer.writeFrame(bitmapView(patternImage(64, 48)));
+    ::chmod(QFile::encodeName(folder).constData(), 0555);
+    try {
+      writer.finish();
+    } catch (const MediaError& e) {
+      return (e.reason() + u'|' + temporariesIn(folder).join(u',')).toUtf8();
+    }
+    return QByteArray("finished");
+  });
+  EXPECT_TRUE(result.startsWith("Permission denied; its temporary file " +
+                                QFile::encodeName(shared) + "/locked/.video.avi."))
+      << result.toStdString();
+  EXPECT_TRUE(result.contains(".part stays: Permission denied|.video.avi."))
+      << result.toStdString();
 }
 
 }  // namespace

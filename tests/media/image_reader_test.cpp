@@ -6,10 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
+#include <QTemporaryFile>
 #include <QtEndian>
+#include <atomic>
+#include <stop_token>
+#include <thread>
 
 #include "child_process.h"
 #include "file_fixtures.h"
@@ -174,7 +179,12 @@ TEST_F(ImageReaderTest, AJpegIsCompleteWhenItsScanReachesTheEndMarker) {
       {"only the start marker", photo.left(2), false},
       {"not a JPEG", QByteArray("\x89PNG\r\n\x1a\n and more"), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(decoders::jpegIsComplete(c.data), c.complete) << c.name;
+  for (const Case& c : cases) {
+    QByteArray data = c.data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_EQ(decoders::photoEnds("jpeg", buffer), c.complete) << c.name;
+  }
 }
 
 TEST_F(ImageReaderTest, AFileWithoutReadPermissionIsReported) {
@@ -368,6 +378,147 @@ TEST_F(ImageReaderTest, CameraRawIsDevelopedNotShownAsItsPreview) {
   const QImage fitted = readFittedPhoto(upright, {16, 16}, qRgb(0, 255, 0));
   EXPECT_EQ(fitted.pixel(8, 0), qRgb(0, 255, 0));
   EXPECT_NE(fitted.pixel(8, 8), qRgb(0, 255, 0));
+}
+
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A file of any format cut at 60 % of its length is a damaged photo, never a
+// picture with its missing part black or grey.
+TEST_F(ImageReaderTest, APhotoCutShortIsDamagedWhateverItsFormat) {
+  const QImage picture = patternImage(160, 120, 5);
+  std::vector<std::pair<QString, QByteArray>> wholeFiles;
+  for (const char* format : {"PNG", "JPEG", "BMP", "TIFF", "PPM", "WEBP"}) {
+    const QString name = QStringLiteral("whole.") + QString::fromLatin1(format).toLower();
+    wholeFiles.emplace_back(name, fileBytes(saveImage(name, picture, format)));
+  }
+  wholeFiles.emplace_back(QStringLiteral("whole.tga"), test::tgaFile(picture));
+  writeFile(QStringLiteral("whole.tga"), wholeFiles.back().second);
+  for (const QString name : {QStringLiteral("whole.gif"), QStringLiteral("whole.pcx")})
+    wholeFiles.emplace_back(name, fileBytes(convertWithFfmpeg(name, picture, {})));
+  for (const auto& [name, bytes] : wholeFiles) {
+    ASSERT_GT(bytes.size(), 100) << name.toStdString();
+    EXPECT_EQ(failureReason(path(name)), QString()) << name.toStdString();
+    const QString cut = writeFile(QStringLiteral("cut-") + name, bytes.left(bytes.size() * 6 / 10));
+    EXPECT_NE(failureReason(cut), QString()) << name.toStdString() << " cut at 60 % was read";
+  }
+}
+
+// The reason of a read and what it wrote to standard error meanwhile, in a
+// child process: the decoders' own messages must not reach the user.
+QByteArray readQuietly(const QString& file) {
+  return test::inChildProcess([&] {
+    QTemporaryFile captured;
+    captured.open();
+    ::dup2(captured.handle(), STDERR_FILENO);
+    QString reason;
+    try {
+      readPhoto(file);
+    } catch (const MediaError& e) {
+      reason = e.reason();
+    }
+    captured.seek(0);
+    return reason.toUtf8() + "|" + captured.readAll();
+  });
+}
+
+TEST_F(ImageReaderTest, DamagedPhotosAreReportedWithoutTheDecodersMessages) {
+  QByteArray png = fileBytes(saveImage(QStringLiteral("photo.png"), patternImage(64, 48), "PNG"));
+  const qsizetype data = png.indexOf("IDAT") + 4;
+  png[data + 20] = char(png[data + 20] ^ 0x5A);
+  const QByteArray tiff =
+      fileBytes(saveImage(QStringLiteral("photo.tif"), patternImage(64, 48), "TIFF"));
+  for (const auto& [name, bytes] :
+       {std::pair{"damaged.png", png}, std::pair{"cut.tif", tiff.left(tiff.size() * 6 / 10)}}) {
+    const QByteArray result = readQuietly(writeFile(QLatin1String(name), bytes));
+    EXPECT_TRUE(result.contains("damaged") && result.endsWith('|')) << result.toStdString();
+  }
+}
+
+// A valid JPEG followed by a gigabyte of zeros (a sparse file, so the disk
+// does not hold them) is read up to its end marker, in a child process
+// whose memory could not hold the whole file.
+TEST_F(ImageReaderTest, DataAfterThePictureIsNeverRead) {
+  const QString file = saveImage(QStringLiteral("long.jpg"), patternImage(400, 300), "JPEG");
+  ASSERT_TRUE(QFile::resize(file, qint64(1) << 30));
+  const QByteArray size = test::inChildProcess([&] {
+    test::limitMemory(300ll * 1024 * 1024);
+    try {
+      const QImage image = readFittedPhoto(file, {200, 150}, 0);
+      return QByteArray::number(image.width()) + "x" + QByteArray::number(image.height());
+    } catch (const MediaError& e) {
+      return e.message().toUtf8();
+    }
+  });
+  EXPECT_EQ(size, "200x150");
+}
+
+// A name that is swapped between a photo and a pipe while it is read: the
+// pipe is refused on the open descriptor, never waited for. A read that
+// blocks ends the child by its alarm.
+TEST_F(ImageReaderTest, APhotoSwappedForAPipeIsRefusedWithoutWaiting) {
+  const QString photo = saveImage(QStringLiteral("photo.png"), patternImage(32, 24), "PNG");
+  const QString pipe = path(QStringLiteral("pipe"));
+  ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  const QString link = path(QStringLiteral("link.png"));
+  ASSERT_TRUE(QFile::link(photo, link));
+  const QByteArray counts = test::inChildProcess([&] {
+    ::alarm(60);
+    std::atomic<bool> done = false;
+    std::thread swapper([&] {
+      const QByteArray name = QFile::encodeName(link), temporary = name + ".new";
+      for (bool toPipe = false; !done; toPipe = !toPipe) {
+        ::unlink(temporary.constData());
+        if (::symlink(QFile::encodeName(toPipe ? pipe : photo).constData(),
+                      temporary.constData()) == 0)
+          ::rename(temporary.constData(), name.constData());
+      }
+    });
+    int read = 0, refused = 0;
+    QByteArray odd;
+    for (int i = 0; i < 2000; ++i) {
+      const QString reason = failureReason(link);
+      if (reason.isEmpty()) {
+        ++read;
+      } else if (reason == QStringLiteral("it is not a regular file")) {
+        ++refused;
+      } else {
+        odd = reason.toUtf8();
+        break;
+      }
+    }
+    done = true;
+    swapper.join();
+    return odd.isEmpty() ? QByteArray::number(read + refused) : odd;
+  });
+  EXPECT_EQ(counts, "2000");
+}
+
+// A JPEG whose header gives no size (its height is 0) is damaged; its
+// missing size is never used to fit it.
+TEST_F(ImageReaderTest, AJpegWithoutASizeIsDamaged) {
+  QByteArray jpeg = fileBytes(saveImage(QStringLiteral("tiny.jpg"), patternImage(8, 8), "JPEG"));
+  const qsizetype frame = jpeg.indexOf("\xFF\xC0");
+  ASSERT_GT(frame, 0);
+  jpeg[frame + 5] = 0;  // the height, after the length and the precision
+  jpeg[frame + 6] = 0;
+  const QString file = writeFile(QStringLiteral("sizeless.jpg"), jpeg);
+  EXPECT_THROW(readFittedPhoto(file, {64, 48}, 0), MediaError);
+  EXPECT_NE(failureReason(file), QString());
+}
+
+TEST_F(ImageReaderTest, AStoppedReadEndsWithItsReason) {
+  const QString file = saveImage(QStringLiteral("photo.jpg"), patternImage(64, 48), "JPEG");
+  std::stop_source stop;
+  stop.request_stop();
+  try {
+    readFittedPhoto(file, {32, 24}, 0, ResampleFilter::Triangle, stop.get_token());
+    ADD_FAILURE() << "read although stopped";
+  } catch (const MediaError& e) {
+    EXPECT_EQ(e.reason(), QStringLiteral("the reading was stopped"));
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "app/conversion.h"
 #include "app/slide_fixtures.h"
+#include "app/slide_pictures.h"
 #include "app/stepped_clock.h"
 #include "media/bitmap_image.h"
 #include "media/media_fixtures.h"
@@ -66,9 +67,12 @@ class PreviewWindowTest : public ::testing::Test {
   static SlideRow row(const QString& path, double photoTime, int effect, double transitionTime) {
     return test::slideRow(path, photoTime, effect, transitionTime);
   }
+  // The window, once its first photo shows (it is read off the GUI thread).
   std::unique_ptr<PreviewWindow> open(const std::vector<SlideRow>& rows, QSize size = kSize) {
     auto window = std::make_unique<PreviewWindow>(rows, size, nullptr, &clock, kC);
     window->show();
+    const TransitionPlayer& player = window->playerWidget().player();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player.bgPicture() != nullptr; }, 20000));
     return window;
   }
   // Waits until the running transition has ended and its thread is gone.
@@ -198,6 +202,46 @@ TEST_F(PreviewWindowTest, TheClientAreaIsTheResolutionWhenItFits) {
   EXPECT_EQ(window->playerWidget().geometry(), window->rect());
   ASSERT_TRUE(window->playerWidget().player().bgPicture());
   EXPECT_EQ(window->playerWidget().player().bgPicture()->width(), 640);
+}
+
+// The GUI thread never waits for a photo: a transition due while its photo
+// is still being read starts when the photo arrives, the caption saying so
+// meanwhile.
+TEST_F(PreviewWindowTest, ATransitionWhosePhotoIsStillBeingReadStartsLate) {
+  const QString a = photo("a.png", 64, 48, 1);
+  const QString big = dir.filePath("big.png");  // a few tenths of a second to read
+  ASSERT_TRUE(test::solidImage(6000, 4000, qRgb(20, 40, 60)).save(big, "PNG"));
+  auto window = open({row(a, 0.4, 5, 0.2), row(big, 0.4, 5, 0.2)});
+  const TransitionPlayer& player = window->playerWidget().player();
+
+  clock.advanceTo(200);  // returns at once
+  EXPECT_FALSE(player.busy());
+  EXPECT_EQ(window->windowTitle(), "AVI Preview - still reading " + big);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.busy() || player.progress() > 0; }, 20000));
+  EXPECT_EQ(window->windowTitle(), "AVI Preview");
+  ASSERT_TRUE(transitionOver(*window));
+  EXPECT_EQ(player.shownFrame(), fitted(big));
+}
+
+// Frames memory cannot hold: a message, and the window closes; no crash.
+TEST_F(PreviewWindowTest, FramesMemoryCannotHoldCloseTheWindowWithAMessage) {
+  const QString a = photo("a.png", 64, 48, 1), b = photo("b.png", 64, 48, 2);
+  std::vector<std::pair<MessageKind, QString>> messages;
+  setMessageHandler([&](MessageKind kind, const QString& text) {
+    messages.emplace_back(kind, text);
+    return true;
+  });
+  PreviewWindow window({row(a, 1.0, 5, 0.5), row(b, 1.0, 5, 0.5)}, {100000, 100000}, nullptr,
+                       &clock, kC);
+  window.show();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 20000));
+  setMessageHandler({});
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].first, MessageKind::Warning);
+  EXPECT_EQ(messages[0].second,
+            "Cannot make the frames: not enough memory for frames of 100000 x 100000.");
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(window.playerWidget().player().busy());
 }
 
 TEST(PreviewClientSize, ShrinksToTheScreenKeepingTheAspectRatio) {
