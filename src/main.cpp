@@ -66,11 +66,11 @@ int main(int argc, char** argv) {
   const reelcraft::SettingsStore store;
   if (commandLine.commandLineMode)
     return reelcraft::runUnattended(commandLine, store.load(), stderr);
-  reelcraft::restoreDefaultInterrupts();
 
   // Normal mode: the window reads the settings now and writes them back when
-  // it closes.
+  // it closes, also when one of the interrupting signals closes it.
   reelcraft::ui::MainWindow window(store);
+  reelcraft::onInterrupt(&window, [&window] { window.close(); });
   window.show();
   return app->exec();
 }

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <cmath>
 
+#include "app/frame_plan.h"
 #include "effects/effects.h"
 #include "media/avi_writer.h"
 #include "media/media_error.h"
@@ -22,17 +23,6 @@ QString outOfRange(const QString& what, double value, double min, double max, co
 
 bool within(double value, double min, double max) {
   return value >= min && value <= max;  // false for NaN
-}
-
-// The frames a slide gives: its still frames, then one a step of its
-// transition below progress 99.5 (the step to 100 writes nothing) or,
-// without an effect, still frames for the transition's time too.
-double slideFrames(const SlideValues& slide, double frameRate) {
-  const double stills = std::max(
-      0.0, std::ceil((double(slide.photoTime) - double(slide.transitionTime)) * frameRate));
-  const double transition = double(slide.transitionTime) * frameRate;
-  if (slide.effect == 0) return stills + std::max(0.0, std::ceil(transition));
-  return stills + std::max(0.0, std::ceil(transition * 0.995) - 1);
 }
 
 std::optional<QString> checkSlide(const SlideValues& slide, std::size_t index) {
@@ -73,11 +63,10 @@ std::optional<QString> checkOutputOptions(const OutputOptions& options) {
 std::optional<QString> checkConversion(const OutputOptions& options,
                                        const std::vector<SlideValues>& slides) {
   if (std::optional<QString> problem = checkOutputOptions(options)) return problem;
-  double frames = 0;
   for (std::size_t i = 0; i < slides.size(); ++i) {
     if (std::optional<QString> problem = checkSlide(slides[i], i)) return problem;
-    frames += slideFrames(slides[i], options.frameRate);
   }
+  const double frames = double(FramePlan(slides, options.frameRate).totalFrames());
   if (frames > kMaxTotalFrames) {
     return QStringLiteral("The video would have %1 frames, above the limit of %2.")
         .arg(QString::number(frames, 'g', 10), QString::number(kMaxTotalFrames, 'g', 10));

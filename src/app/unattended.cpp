@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <QEventLoop>
 #include <QFileInfo>
 #include <ctime>
 #include <random>
 
 #include "app/conversion.h"
 #include "app/conversion_check.h"
+#include "app/conversion_job.h"
+#include "app/conversion_report.h"
 #include "app/interrupts.h"
 #include "app/slide_list.h"
 #include "media/image_reader.h"
@@ -102,37 +105,28 @@ int runUnattended(const CommandLine& commandLine, const Settings& settings, std:
       slidesFromFolder(folder, options.fileName, settings, messages, &why);
   if (rows.size() < 2) return tooFew(why);
 
-  Conversion conversion(&interruptFlag());
-  Conversion::Hooks hooks;
+  // The conversion runs on a thread of its own while this one waits in an
+  // event loop for its progress and its end.
+  ConversionJob job(rows, options, QLocale(), &interruptFlag());
   const bool terminal = isatty(fileno(messages));
+  bool progressShown = false;
   if (terminal) {
-    hooks.progress = [messages](int percent) {
+    QObject::connect(&job, &ConversionJob::progress, [messages, &progressShown](int percent) {
       std::fprintf(messages, "\rConverting: %3d%%", percent);
       std::fflush(messages);
-    };
+      progressShown = true;
+    });
   }
-  const Conversion::Result result = conversion.run(rows, options, hooks);
-  if (terminal && result.framesWritten > 0) std::fputc('\n', messages);
+  QEventLoop loop;
+  QObject::connect(&job, &ConversionJob::finished, &loop, &QEventLoop::quit);
+  job.start();
+  loop.exec();
+  if (progressShown) std::fputc('\n', messages);
 
-  switch (result.outcome) {
-    case Conversion::Outcome::Done:
-      say(messages,
-          QStringLiteral("Wrote %1 frames to %2").arg(result.framesWritten).arg(options.fileName));
-      return 0;
-    case Conversion::Outcome::Stopped:
-      say(messages,
-          result.framesWritten > 0
-              ? QStringLiteral("Interrupted: %1 holds the %2 frames written so far")
-                    .arg(options.fileName)
-                    .arg(result.framesWritten)
-              : QStringLiteral("Interrupted before the first frame. %1").arg(result.message));
-      return 1;
-    case Conversion::Outcome::Cancelled:
-    case Conversion::Outcome::Failed:
-      say(messages, result.message);
-      return 1;
-  }
-  return 1;
+  const ConversionReport report =
+      reportConversion(job.result(), options.resolution, ReportFor::CommandLine);
+  say(messages, report.text);
+  return report.success ? 0 : 1;
 }
 
 }  // namespace reelcraft
