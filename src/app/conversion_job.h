@@ -14,7 +14,9 @@ namespace reelcraft {
 // run's, a test's). The owner makes it with the show as it stands, starts
 // it, may stop or abort it at any moment, even before it starts, and hears
 // of it through queued signals on its own thread: progress() after each
-// slide, finished() once at the end, when result() holds what it did.
+// slide, finished() once at the end, when result() holds what it did. (A
+// functor connected without a context object would run on the conversion's
+// thread: connect a member of an object of the owner's thread.)
 //
 // Threads: the job owns the conversion's thread (which owns the pipeline's
 // and the photo reader's); the destructor aborts it and joins it, which

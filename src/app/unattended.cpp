@@ -108,16 +108,17 @@ int runUnattended(const CommandLine& commandLine, const Settings& settings, std:
   // The conversion runs on a thread of its own while this one waits in an
   // event loop for its progress and its end.
   ConversionJob job(rows, options, QLocale(), &interruptFlag());
+  QEventLoop loop;
   const bool terminal = isatty(fileno(messages));
   bool progressShown = false;
   if (terminal) {
-    QObject::connect(&job, &ConversionJob::progress, [messages, &progressShown](int percent) {
-      std::fprintf(messages, "\rConverting: %3d%%", percent);
-      std::fflush(messages);
-      progressShown = true;
-    });
+    QObject::connect(&job, &ConversionJob::progress, &loop,
+                     [messages, &progressShown](int percent) {
+                       std::fprintf(messages, "\rConverting: %3d%%", percent);
+                       std::fflush(messages);
+                       progressShown = true;
+                     });
   }
-  QEventLoop loop;
   QObject::connect(&job, &ConversionJob::finished, &loop, &QEventLoop::quit);
   job.start();
   loop.exec();

@@ -292,10 +292,14 @@ TEST_F(Unattended, EachInterruptingSignalEndsTheRunWithAPlayableFile) {
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << signal;
     EXPECT_EQ(p.exitCode(), 1) << signal;
-    EXPECT_TRUE(p.readAllStandardError().contains("Interrupted")) << signal;
+    // "Interrupted: FILE holds the N frames written so far", and it does.
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    const QString said = "Interrupted: " + output() + " holds the ";
+    ASSERT_TRUE(err.contains(said)) << signal << err.toStdString();
     const int frames = framesIn(output());
     EXPECT_GT(frames, 0) << signal;
-    EXPECT_LT(frames, 20000000) << signal;
+    EXPECT_EQ(err.mid(err.indexOf(said) + said.size()).section(' ', 0, 0).toInt(), frames)
+        << signal << err.toStdString();
     EXPECT_EQ(decodingErrors(output()), QByteArray()) << signal;
     EXPECT_EQ(QDir(home.path()).entryList({"*.part"}, QDir::Files | QDir::Hidden), QStringList());
   }
