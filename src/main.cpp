@@ -21,7 +21,9 @@ const char kUsage[] =
     "  with the durations, transitions and output options stored in the settings.\n"
     "  --help     this text\n"
     "  --version  the program's version\n"
-    "  --verbose  also the messages of Qt and the libraries it uses\n";
+    "  --verbose  also the messages of Qt and the libraries it uses\n"
+    "  --progress=lines  one line per slide on standard error, for programs:\n"
+    "             slide 3/10 percent 30 frames 597\n";
 
 bool hasDisplay() {
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");

@@ -16,6 +16,7 @@ struct CommandLine {
   bool help = false;             // --help
   bool version = false;          // --version
   bool verbose = false;          // --verbose: Qt's and the libraries' own messages too
+  bool progressLines = false;    // --progress=lines: a line per slide for programs
 };
 
 // `args` without the program name.

@@ -85,20 +85,18 @@ class Layout {
   std::shared_ptr<ShowPicture> next_;
 };
 
-// The hidden temporaries beside `fileName` (see AviWriter), this run's and
-// any other's.
+// The hidden temporaries in the output's folder (see AviWriter), this run's
+// and any other's.
 QStringList temporaries(const QString& fileName) {
-  const QFileInfo file(fileName);
-  return QDir(file.path())
-      .entryList({QStringLiteral(".%1.*.part").arg(file.fileName())},
-                 QDir::Files | QDir::Hidden | QDir::System);
+  return QDir(QFileInfo(fileName).path())
+      .entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden | QDir::System);
 }
 
 }  // namespace
 
 ConversionResult runConversion(const std::vector<SlideRow>& rows, const OutputOptions& options,
                                const ConversionControl& control,
-                               const std::function<void(int percent)>& progress,
+                               const std::function<void(const ConversionProgress&)>& progress,
                                const QLocale& locale) {
   ConversionResult result;
   result.fileName = options.fileName;
@@ -121,6 +119,7 @@ ConversionResult runConversion(const std::vector<SlideRow>& rows, const OutputOp
   for (const SlideRow& row : rows) slides.push_back(readSlide(row, locale));
   if (std::optional<QString> problem = checkConversion(options, slides)) return refuse(*problem);
   const FramePlan plan(slides, options.frameRate);
+  control.planned(plan.totalFrames());
 
   const QStringList temporariesBefore = temporaries(options.fileName);
   std::int64_t written = 0;
@@ -150,7 +149,9 @@ ConversionResult runConversion(const std::vector<SlideRow>& rows, const OutputOp
         while (!unwritten.empty() && unwritten.front().end <= written) {
           lastWrittenEnd = unwritten.front().end;
           ++result.slidesWritten;
-          if (progress) progress(unwritten.front().percent);
+          if (progress) {
+            progress({unwritten.front().percent, result.slidesWritten, result.slideCount, written});
+          }
           unwritten.pop_front();
         }
       };
@@ -196,7 +197,7 @@ ConversionResult runConversion(const std::vector<SlideRow>& rows, const OutputOp
         for (const EncodedFrame& frame : ready) {
           if (written >= videoEnd || control.aborting()) break;
           writer.writeEncoded(frame);
-          ++written;
+          control.wrote(++written);
           reportWritten();
           endWhenStopped();
         }

@@ -14,9 +14,10 @@ namespace reelcraft {
 
 inline constexpr const char kTooFewSlides[] = "Please add photos into the list";
 
-// How a conversion is asked to end early: made by its owner before the
-// conversion starts, read by the conversion before every frame. Every call
-// is safe from any thread at any moment; abort() from a signal handler too.
+// How a conversion is asked to end early, and how far it is: made by its
+// owner before the conversion starts, read by the conversion before every
+// frame. Every call is safe from any thread at any moment; abort() from a
+// signal handler too.
 class ConversionControl {
  public:
   // `interrupt`, when given, is a flag that a signal handler may set at any
@@ -32,10 +33,27 @@ class ConversionControl {
   bool stopping() const { return stopped_ || aborting(); }
   bool aborting() const { return aborted_ || (interrupt_ && *interrupt_); }
 
+  // The frames of the video, once it is planned, and those written so far.
+  std::int64_t totalFrames() const { return totalFrames_.load(std::memory_order_relaxed); }
+  std::int64_t framesWritten() const { return framesWritten_.load(std::memory_order_relaxed); }
+  // The conversion's side.
+  void planned(std::int64_t frames) const { totalFrames_.store(frames, std::memory_order_relaxed); }
+  void wrote(std::int64_t frames) const { framesWritten_.store(frames, std::memory_order_relaxed); }
+
  private:
+  mutable std::atomic<std::int64_t> totalFrames_{0};
+  mutable std::atomic<std::int64_t> framesWritten_{0};
   std::atomic<bool> stopped_{false};
   std::atomic<bool> aborted_{false};
   const std::atomic<bool>* interrupt_;
+};
+
+// How far a conversion is, told after each slide written.
+struct ConversionProgress {
+  int percent = 0;
+  int slidesWritten = 0;
+  int slideCount = 0;
+  std::int64_t framesWritten = 0;
 };
 
 // What a conversion did, for the words the user sees (conversion_report.h).
@@ -86,7 +104,7 @@ struct ConversionResult {
 // temporary; the last to finish wins.
 ConversionResult runConversion(const std::vector<SlideRow>& rows, const OutputOptions& options,
                                const ConversionControl& control,
-                               const std::function<void(int percent)>& progress = {},
+                               const std::function<void(const ConversionProgress&)>& progress = {},
                                const QLocale& locale = QLocale());
 
 }  // namespace reelcraft

@@ -23,7 +23,11 @@ void ConversionJob::start() {
   if (thread_.joinable()) return;
   thread_ = std::thread([this] {
     result_ = runConversion(
-        rows_, options_, control_, [this](int percent) { emit progress(percent); }, locale_);
+        rows_, options_, control_,
+        [this](const ConversionProgress& done) {
+          emit progress(done.percent, done.slidesWritten, done.framesWritten);
+        },
+        locale_);
     emit ended(QPrivateSignal());
   });
 }

@@ -40,11 +40,18 @@ class ConversionJob : public QObject {
   // Between start() and finished().
   bool running() const { return thread_.joinable(); }
   const OutputOptions& options() const { return options_; }
+  int slideCount() const { return int(rows_.size()); }
+  // At any moment: the frames of the video (0 until it is planned) and
+  // those written so far.
+  std::int64_t totalFrames() const { return control_.totalFrames(); }
+  std::int64_t framesWritten() const { return control_.framesWritten(); }
   // After finished().
   const ConversionResult& result() const { return result_; }
 
  signals:
-  void progress(int percent);
+  // After each slide written: the percent of the show done, the slides and
+  // the frames written.
+  void progress(int percent, int slidesWritten, qint64 framesWritten);
   void finished();
   // From the conversion's thread: it has ended.
   void ended(QPrivateSignal);

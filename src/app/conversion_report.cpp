@@ -16,6 +16,8 @@ QString outputLeft(const ConversionResult& result) {
                      ? QStringLiteral("%1 keeps its old content").arg(result.fileName)
                      : QStringLiteral("No video file was written");
   if (!result.temporaryLeft.isEmpty()) {
+    // The reason may name it already.
+    if (result.reason.contains(result.temporaryLeft)) return text + QLatin1Char('.');
     return text + QStringLiteral(", but the unfinished video %1 could not be removed.")
                       .arg(result.temporaryLeft);
   }

@@ -42,7 +42,7 @@ class ConversionPipelineTest : public ::testing::Test {
   ConversionResult convert(const std::vector<SlideRow>& rows, const QString& compressor,
                            int threads, const QString& name,
                            const ConversionControl& control = ConversionControl(),
-                           const std::function<void(int)>& progress = {}) {
+                           const std::function<void(const ConversionProgress&)>& progress = {}) {
     setenv("REELCRAFT_THREADS", QByteArray::number(threads).constData(), 1);
     return runConversion(rows, {dir.filePath(name), compressor, kFrameRate, {64, 48}}, control,
                          progress, kC);
@@ -113,9 +113,10 @@ TEST_F(ConversionPipelineTest, AnInterruptedConversionLeavesAPrefixOfTheVideo) {
 
   std::atomic<bool> interrupted{false};
   const ConversionControl control(&interrupted);
-  const auto result = convert(rows, "mp42", 3, "part.avi", control, [&](int percent) {
-    if (percent >= 50) interrupted = true;
-  });
+  const auto result =
+      convert(rows, "mp42", 3, "part.avi", control, [&](const ConversionProgress& done) {
+        if (done.percent >= 50) interrupted = true;
+      });
   EXPECT_EQ(result.outcome, ConversionResult::Outcome::Stopped);
   EXPECT_GE(result.framesWritten, 22);  // the two slides reported
   EXPECT_LT(result.framesWritten, 56);

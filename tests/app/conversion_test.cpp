@@ -38,7 +38,7 @@ class ConversionTest : public ::testing::Test {
     return {dir.filePath("out.avi"), compressor, 25, size};
   }
   ConversionResult convert(const std::vector<SlideRow>& rows, const OutputOptions& o,
-                           const std::function<void(int)>& progress = {}) {
+                           const std::function<void(const ConversionProgress&)>& progress = {}) {
     return runConversion(rows, o, control, progress, kC);
   }
   // What the user is told.
@@ -139,7 +139,7 @@ TEST_F(ConversionTest, StopEndsAfterTheCurrentSlide) {
   for (int i = 0; i < 5; ++i)
     rows.push_back(row(photo(QString("p%1.png").arg(i), 64, 48, i), 1.0, 5, 0.4));
   int slides = 0;
-  const auto result = convert(rows, options(), [&](int) {
+  const auto result = convert(rows, options(), [&](const ConversionProgress&) {
     if (++slides == 3) control.stop();
   });
   EXPECT_EQ(result.outcome, Outcome::Stopped);
@@ -216,7 +216,7 @@ TEST_F(ConversionTest, AStoppedConversionReplacesTheOutputWithWhatItDid) {
   old.close();
   const QString a = photo("a.png", 64, 48, 1);
   const auto result = convert({row(a, 1.0, 5, 0.4), row(a, 1.0, 5, 0.4), row(a, 1.0, 5, 0.4)},
-                              options(), [&](int) { control.stop(); });
+                              options(), [&](const ConversionProgress&) { control.stop(); });
   EXPECT_EQ(result.outcome, Outcome::Stopped);
   EXPECT_EQ(framesIn(out), 15 + 9);
 }
@@ -381,7 +381,7 @@ TEST_F(ConversionTest, AFailurePastTheEndOfAStoppedVideoIsNotItsFailure) {
     rows.push_back(row(path, 0.08, 0, 0.0));  // two frames
   }
   int slides = 0;
-  const auto result = convert(rows, options(), [&](int) {
+  const auto result = convert(rows, options(), [&](const ConversionProgress&) {
     if (++slides != 2) return;
     // The workers, a dozen frames ahead at most, reach the missing photo
     // meanwhile.
@@ -407,9 +407,9 @@ TEST_F(ConversionTest, AnUnfinishedVideoThatStaysIsNamed) {
     ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), test::kNobody, test::kNobody), 0);
   const QString out = folder + "/out.avi";
   const QByteArray told = test::asUnprivilegedUser([&] {
-    const auto result =
-        convert({row(a, 1.0, 5, 0.4), row(a, 1.0, 5, 0.4)}, {out, "dib ", 25, {64, 48}},
-                [&](int) { ::chmod(QFile::encodeName(folder).constData(), 0555); });
+    const auto result = convert(
+        {row(a, 1.0, 5, 0.4), row(a, 1.0, 5, 0.4)}, {out, "dib ", 25, {64, 48}},
+        [&](const ConversionProgress&) { ::chmod(QFile::encodeName(folder).constData(), 0555); });
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     return words(result).toUtf8();
   });

@@ -410,6 +410,21 @@ TEST_F(Unattended, AnInterruptAtTheVeryStartEndsTheRunWithAMessage) {
   EXPECT_EQ(old.readAll(), "the old video");
 }
 
+// --progress=lines: a line per slide for programs, then the usual end.
+TEST_F(Unattended, ProgressLinesTellEachSlide) {
+  writeShortSettings();
+  addPhotos(3);
+  const auto r =
+      reelcraft({"--progress=lines", "/inputfolder=" + photos(), "/outputfile=" + output()});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(QString::fromLocal8Bit(r.err),
+            "slide 1/3 percent 50 frames 49\n"
+            "slide 2/3 percent 100 frames 98\n"
+            "slide 3/3 percent 100 frames 147\n"
+            "Wrote 147 frames to " +
+                output() + "\n");
+}
+
 // Qt warns about the missing runtime folder, and libpng about a chunk whose
 // checksum is wrong; the user sees only our messages, unless --verbose.
 TEST_F(Unattended, OnlyOurOwnMessagesUnlessVerbose) {
