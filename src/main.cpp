@@ -21,7 +21,9 @@ const char kUsage[] =
     "  with the durations, transitions and output options stored in the settings.\n"
     "  --help     this text\n"
     "  --version  the program's version\n"
-    "  --verbose  also the messages of Qt and the libraries it uses\n";
+    "  --verbose  also the messages of Qt and the libraries it uses\n"
+    "  --progress=lines  one line per slide on standard error, for programs:\n"
+    "             slide 3/10 percent 30 frames 597\n";
 
 bool hasDisplay() {
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
@@ -84,11 +86,11 @@ int main(int argc, char** argv) {
   const reelcraft::SettingsStore store;
   if (commandLine.commandLineMode)
     return reelcraft::runUnattended(commandLine, store.load(), stderr);
-  reelcraft::restoreDefaultInterrupts();
 
   // Normal mode: the window reads the settings now and writes them back when
-  // it closes.
+  // it closes, also when one of the interrupting signals closes it.
   reelcraft::ui::MainWindow window(store);
+  reelcraft::onInterrupt(&window, [&window] { window.close(); });
   window.show();
   return app->exec();
 }

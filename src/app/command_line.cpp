@@ -17,6 +17,10 @@ CommandLine parseCommandLine(const QStringList& args) {
       result.verbose = true;
       continue;
     }
+    if (arg == QLatin1String("--progress=lines")) {
+      result.progressLines = true;
+      continue;
+    }
     // The key is everything up to and including the first "=": none without one.
     const QString key = arg.left(arg.indexOf('=') + 1);
     const QString value = arg.mid(key.size());

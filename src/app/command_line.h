@@ -17,6 +17,7 @@ struct CommandLine {
   bool version = false;          // --version
   bool verbose = false;          // --verbose: Qt's and the libraries' own messages too
   QStringList ignored;           // every other argument ("--inputfolder=x", "/inputfolder")
+  bool progressLines = false;    // --progress=lines: a line per slide for programs
 };
 
 // `args` without the program name.

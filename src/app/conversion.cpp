@@ -1,8 +1,9 @@
 #include "app/conversion.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <new>
@@ -10,7 +11,8 @@
 
 #include "app/conversion_check.h"
 #include "app/conversion_pipeline.h"
-#include "app/slide_pictures.h"
+#include "app/frame_plan.h"
+#include "app/photo_reader.h"
 #include "media/avi_writer.h"
 #include "media/media_error.h"
 
@@ -30,36 +32,34 @@ QString prepareOutputName(QString name) {
   return name;
 }
 
-QString doneMessage(const QString& fileName, QSize resolution) {
-  return QStringLiteral("Done.\n\nOutput file: %1\nResolution: %2 x %3")
-      .arg(fileName)
-      .arg(resolution.width())
-      .arg(resolution.height());
-}
-
 namespace {
 
-// Lays out the frames of each slide in the pipeline: for each slide its
-// still frames, then the frames of its transition to the next photo (for the
-// last slide, to a plain black frame). The photos are read ahead as they are
-// planned.
-class Planner {
+// Lays out the frames of each slide in the pipeline, as the frame plan counts
+// them: its still frames, then the frames of its transition to the next
+// photo (for the last slide, to a plain black frame). The photos are read
+// ahead as they are laid out.
+class Layout {
  public:
-  Planner(const OutputOptions& options, ConversionPipeline& pipeline, PhotoReader& reader)
-      : options_(options),
-        pipeline_(pipeline),
-        reader_(reader),
-        plain_(ShowPicture::plain(options.resolution)) {}
+  Layout(const OutputOptions& options, ConversionPipeline& pipeline, PhotoReader& reader)
+      : pipeline_(pipeline), reader_(reader), plain_(ShowPicture::plain(options.resolution)) {}
 
-  void addSlide(const std::vector<SlideRow>& rows, std::size_t i, const SlideValues& slide) {
+  void addSlide(const std::vector<SlideRow>& rows, std::size_t i, const FramePlan::Slide& slide) {
     const std::shared_ptr<ShowPicture> photo = this->photo(rows[i].path);
-    addStill(photo, (double(slide.photoTime) - double(slide.transitionTime)) * options_.frameRate);
-    if (slide.effect != 0) {
+    addStills(photo, slide.stills);
+    addStills(photo, slide.transitionStills);
+    if (slide.steps) {
       const bool last = i + 1 == rows.size();
-      addTransition(photo, last ? plain_ : this->photo(rows[i + 1].path), slide.effect,
-                    slide.transitionTime);
-    } else {
-      addStill(photo, double(slide.transitionTime) * options_.frameRate);
+      const std::shared_ptr<ShowPicture> next = last ? plain_ : this->photo(rows[i + 1].path);
+      int previous = 0;
+      for (const std::uint8_t progress : *slide.steps) {
+        // Progress 0 is the outgoing photo alone; a progress repeated is
+        // its frame once more, so that the transition keeps its length.
+        if (progress == 0)
+          pipeline_.append({photo, nullptr, 0, 0, false});
+        else
+          pipeline_.append({photo, next, slide.effect, progress, progress == previous});
+        previous = progress;
+      }
     }
   }
 
@@ -74,38 +74,10 @@ class Planner {
     return next_;
   }
 
-  // `count` frames of the picture.
-  void addStill(const std::shared_ptr<ShowPicture>& picture, double count) {
-    // count is compared with a float counter, which decides the number of
-    // frames: the smallest whole number not below it.
-    for (float k = 0.0f; count > k; k += 1.0f) pipeline_.append({picture, nullptr, 0, 0, k > 0.0f});
+  void addStills(const std::shared_ptr<ShowPicture>& picture, std::int64_t count) {
+    for (std::int64_t k = 0; k < count; ++k) pipeline_.append({picture, nullptr, 0, 0, k > 0});
   }
 
-  // The frames of a transition from `from` to `to` through `effect`, one per
-  // step of 100 / (frame rate x seconds) percent; the frame at 100 is the
-  // next slide's first still frame and is not part of it.
-  void addTransition(const std::shared_ptr<ShowPicture>& from,
-                     const std::shared_ptr<ShowPicture>& to, int effect, float seconds) {
-    if (seconds <= 0.0f) return;
-    const float step = float(100.0 / options_.frameRate / double(seconds));
-    int shown = 0;
-    for (float p = step; p <= 100.0f; p += step) {
-      const int value = p >= 100.0f ? 100 : int(double(p) + 0.5);
-      if (value != shown) {
-        shown = value;
-        if (value < 100) pipeline_.append({from, to, effect, value, false});
-      } else if (value == 0) {
-        // Steps below half a percent: the frame at 0 is the outgoing photo.
-        pipeline_.append({from, nullptr, 0, 0, false});
-      } else if (value < 100) {
-        // The same progress again: its frame once more, so that the
-        // transition keeps its length.
-        pipeline_.append({from, to, effect, value, true});
-      }
-    }
-  }
-
-  const OutputOptions& options_;
   ConversionPipeline& pipeline_;
   PhotoReader& reader_;
   const std::shared_ptr<ShowPicture> plain_;
@@ -113,135 +85,159 @@ class Planner {
   std::shared_ptr<ShowPicture> next_;
 };
 
-// What became of the output file after a failure, for the message.
-QString outputLeft(const QString& fileName) {
-  return QFileInfo::exists(fileName) ? QStringLiteral("%1 was left as it was.").arg(fileName)
-                                     : QStringLiteral("No video file was written.");
+// The hidden temporaries in the output's folder (see AviWriter), this run's
+// and any other's.
+QStringList temporaries(const QString& fileName) {
+  return QDir(QFileInfo(fileName).path())
+      .entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden | QDir::System);
 }
 
 }  // namespace
 
-Conversion::Result Conversion::run(const SlideSource& source, const OutputOptions& options,
-                                   const Hooks& hooks, const QLocale& locale) {
-  Result result;
-  std::vector<SlideRow> rows = source();
-  if (rows.size() < 2) {
-    result.outcome = Outcome::Cancelled;
-    result.message = QString::fromLatin1(kTooFewSlides);
+ConversionResult runConversion(const std::vector<SlideRow>& rows, const OutputOptions& options,
+                               const ConversionControl& control,
+                               const std::function<void(const ConversionProgress&)>& progress,
+                               const QLocale& locale) {
+  ConversionResult result;
+  result.fileName = options.fileName;
+  result.frameRate = options.frameRate;
+  result.slideCount = int(rows.size());
+  const bool existed = QFileInfo::exists(options.fileName);
+  const auto fail = [&](const QString& reason) {
+    result.outcome = ConversionResult::Outcome::Failed;
+    result.reason = reason;
+    result.oldFile =
+        existed ? ConversionResult::OldFile::LeftAsItWas : ConversionResult::OldFile::None;
     return result;
-  }
+  };
+  const auto refuse = [&](const QString& reason) {
+    result.refused = true;
+    return fail(reason);
+  };
+  if (rows.size() < 2) return refuse(QString::fromLatin1(kTooFewSlides));
   std::vector<SlideValues> slides;
   for (const SlideRow& row : rows) slides.push_back(readSlide(row, locale));
-  if (std::optional<QString> problem = checkConversion(options, slides)) {
-    result.message = *problem;
-    return result;
-  }
-  if (QFileInfo::exists(options.fileName) && hooks.confirmReplace &&
-      !hooks.confirmReplace(options.fileName)) {
-    result.outcome = Outcome::Cancelled;
-    return result;
-  }
+  if (std::optional<QString> problem = checkConversion(options, slides)) return refuse(*problem);
+  const FramePlan plan(slides, options.frameRate);
+  control.planned(plan.totalFrames());
 
-  converting_ = true;
-  aborted_ = false;
-  // The temporary file goes with the writer unless finish() renamed it over
-  // the output.
-  AviWriter writer;
-  int written = 0;
-  const auto fail = [&](const QString& why) {
-    result.outcome = Outcome::Failed;
-    result.message = why + QLatin1Char(' ') + outputLeft(options.fileName);
-  };
-  try {
-    writer.open(options.fileName, options.resolution, options.frameRate, options.compressor);
-    const int threads = conversionThreads();
-    // One reader for each thread of the video: the photos keep pace with the
-    // frames even of one-second slides.
-    PhotoReader reader(options.resolution, threads);
-    ConversionPipeline pipeline(options.compressor, options.resolution, options.frameRate,
-                                options.fileName, threads, [this] { return aborting(); });
-    Planner planner(options, pipeline, reader);
-    // The slides planned and not yet written: the frame each ends at, and
-    // the progress to show when it is written.
-    struct PlannedSlide {
-      int end;
-      int percent;
-    };
-    std::deque<PlannedSlide> unwritten;
-    int lastWrittenEnd = 0;
-    const auto reportWritten = [&] {
-      while (!unwritten.empty() && unwritten.front().end <= written) {
-        lastWrittenEnd = unwritten.front().end;
-        if (hooks.progress) hooks.progress(unwritten.front().percent);
-        unwritten.pop_front();
-        if (hooks.processEvents && !aborting()) hooks.processEvents();
-      }
-    };
-    std::size_t next = 0;
-    bool closed = false;
-    int videoEnd = INT_MAX;
-    // Stopped: the video ends with the slide being written.
-    const auto endWhenStopped = [&] {
-      if (converting_ || videoEnd != INT_MAX) return;
-      videoEnd = written == lastWrittenEnd || unwritten.empty() ? written : unwritten.front().end;
-      pipeline.truncate(videoEnd);
-    };
-    std::vector<EncodedFrame> ready;
-    for (bool more = true; more;) {
-      // Plans slides while the workers could use more frames and a few
-      // slides' photos at most are in memory.
-      while (!closed) {
-        if (next >= rows.size() || !converting_ || aborting()) {
-          pipeline.close();
-          closed = true;
-          break;
+  const QStringList temporariesBefore = temporaries(options.fileName);
+  std::int64_t written = 0;
+  std::optional<QString> failure;
+  {
+    // The temporary file goes with the writer unless finish() renamed it
+    // over the output.
+    AviWriter writer;
+    try {
+      writer.open(options.fileName, options.resolution, options.frameRate, options.compressor);
+      const int threads = conversionThreads();
+      // One reader for each thread of the video: the photos keep pace with
+      // the frames even of one-second slides.
+      PhotoReader reader(options.resolution, threads);
+      ConversionPipeline pipeline(options.compressor, options.resolution, options.frameRate,
+                                  options.fileName, threads, control);
+      Layout layout(options, pipeline, reader);
+      // The slides laid out and not yet written: the frame each ends at, and
+      // the progress to show when it is written.
+      struct PlannedSlide {
+        std::int64_t end;
+        int percent;
+      };
+      std::deque<PlannedSlide> unwritten;
+      std::int64_t lastWrittenEnd = 0;
+      const auto reportWritten = [&] {
+        while (!unwritten.empty() && unwritten.front().end <= written) {
+          lastWrittenEnd = unwritten.front().end;
+          ++result.slidesWritten;
+          if (progress) {
+            progress({unwritten.front().percent, result.slidesWritten, result.slideCount, written});
+          }
+          unwritten.pop_front();
         }
-        const int frontier = pipeline.composedFrontier();
-        const auto inHand = std::count_if(unwritten.begin(), unwritten.end(),
-                                          [&](const PlannedSlide& s) { return s.end > frontier; });
-        if (pipeline.planned() - frontier >= pipeline.lookahead() || inHand > threads + 1) break;
-        planner.addSlide(rows, next, readSlide(rows[next], locale));
-        unwritten.push_back({pipeline.planned(), std::min(100, int(double(next + 1) * 100.0 /
-                                                                   double(rows.size() - 1)))});
-        ++next;
-        rows = source();
-      }
-      endWhenStopped();
-      reportWritten();
-      more = pipeline.take(ready);
-      for (const EncodedFrame& frame : ready) {
-        if (written >= videoEnd || aborting()) break;
-        writer.writeEncoded(frame);
-        ++written;
+      };
+      std::size_t next = 0;
+      bool closed = false;
+      std::int64_t videoEnd = INT64_MAX;
+      // Stopped: the video ends with the slide being written; aborted: with
+      // the frames written.
+      const auto endWhenStopped = [&] {
+        if (videoEnd != INT64_MAX || !control.stopping()) return;
+        if (control.aborting()) {
+          pipeline.abort();
+          videoEnd = written;
+        } else {
+          videoEnd =
+              written == lastWrittenEnd || unwritten.empty() ? written : unwritten.front().end;
+        }
+        pipeline.truncate(int(videoEnd));
+      };
+      std::vector<EncodedFrame> ready;
+      for (bool more = true; more;) {
+        // Lays out slides while the workers could use more frames and a few
+        // slides' photos at most are in memory.
+        while (!closed) {
+          if (next >= rows.size() || control.stopping()) {
+            pipeline.close();
+            closed = true;
+            break;
+          }
+          const int frontier = pipeline.composedFrontier();
+          const auto inHand =
+              std::count_if(unwritten.begin(), unwritten.end(),
+                            [&](const PlannedSlide& s) { return s.end > frontier; });
+          if (pipeline.planned() - frontier >= pipeline.lookahead() || inHand > threads + 1) break;
+          layout.addSlide(rows, next, plan.slides()[next]);
+          unwritten.push_back({pipeline.planned(), std::min(100, int(double(next + 1) * 100.0 /
+                                                                     double(rows.size() - 1)))});
+          ++next;
+        }
+        endWhenStopped();
         reportWritten();
+        more = pipeline.take(ready);
+        for (const EncodedFrame& frame : ready) {
+          if (written >= videoEnd || control.aborting()) break;
+          writer.writeEncoded(frame);
+          control.wrote(++written);
+          reportWritten();
+          endWhenStopped();
+        }
+        ready.clear();
         endWhenStopped();
       }
-      ready.clear();
+      // A failure past the end of a stopped video is none of the video's.
+      pipeline.rethrowFailure();
+      if (written > 0) writer.finish();
+    } catch (const MediaError& e) {
+      failure = e.message();
+    } catch (const std::bad_alloc&) {
+      failure = QStringLiteral("Cannot convert: not enough memory for frames of %1 x %2.")
+                    .arg(options.resolution.width())
+                    .arg(options.resolution.height());
+    } catch (const std::exception& e) {
+      failure = QStringLiteral("Cannot convert: %1.").arg(QString::fromLocal8Bit(e.what()));
     }
-    pipeline.rethrowFailure();
-    const bool complete = converting_ && !aborting();
-    if (written == 0) {
-      if (complete) {
-        fail(QStringLiteral("There is nothing to convert: the slides give no frames."));
-      } else {
-        result.outcome = Outcome::Stopped;
-        result.message = outputLeft(options.fileName);
-      }
-    } else {
-      writer.finish();
-      result.outcome = complete ? Outcome::Done : Outcome::Stopped;
-    }
-  } catch (const MediaError& e) {
-    fail(e.message());
-  } catch (const std::bad_alloc&) {
-    fail(QStringLiteral("Cannot convert: not enough memory for frames of %1 x %2.")
-             .arg(options.resolution.width())
-             .arg(options.resolution.height()));
-  } catch (const std::exception& e) {
-    fail(QStringLiteral("Cannot convert: %1.").arg(QString::fromLocal8Bit(e.what())));
   }
-  result.framesWritten = result.outcome == Outcome::Failed ? 0 : written;
-  converting_ = false;
+  if (failure) {
+    fail(*failure);
+    for (const QString& name : temporaries(options.fileName)) {
+      if (!temporariesBefore.contains(name))
+        result.temporaryLeft = QFileInfo(options.fileName).dir().filePath(name);
+    }
+    result.slidesWritten = 0;
+    return result;
+  }
+  result.framesWritten = written;
+  if (written == 0) {
+    result.outcome = ConversionResult::Outcome::Stopped;
+    result.oldFile =
+        existed ? ConversionResult::OldFile::LeftAsItWas : ConversionResult::OldFile::None;
+    return result;
+  }
+  result.outcome = control.stopping() && result.slidesWritten < result.slideCount
+                       ? ConversionResult::Outcome::Stopped
+                       : ConversionResult::Outcome::Done;
+  result.oldFile = ConversionResult::OldFile::Replaced;
+  result.bytes = QFileInfo(options.fileName).size();
   return result;
 }
 

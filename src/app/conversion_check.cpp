@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <cmath>
 
+#include "app/frame_plan.h"
 #include "media/avi_writer.h"
 #include "media/media_error.h"
 
@@ -17,17 +18,6 @@ QString outOfRange(const QString& what, double value, Limit limit, const char* u
   return QStringLiteral("The %1 %2%3 is not within %4 to %5 %6.")
       .arg(what, QString::number(value, 'g', 10), where, QString::number(limit.min, 'g', 10),
            QString::number(limit.max, 'g', 10), QLatin1String(unit));
-}
-
-// The frames a slide gives: its still frames, then one a step of its
-// transition below progress 99.5 (the step to 100 writes nothing) or,
-// without an effect, still frames for the transition's time too.
-double slideFrames(const SlideValues& slide, double frameRate) {
-  const double stills = std::max(
-      0.0, std::ceil((double(slide.photoTime) - double(slide.transitionTime)) * frameRate));
-  const double transition = double(slide.transitionTime) * frameRate;
-  if (slide.effect == 0) return stills + std::max(0.0, std::ceil(transition));
-  return stills + std::max(0.0, std::ceil(transition * 0.995) - 1);
 }
 
 std::optional<QString> checkSlide(const SlideValues& slide, std::size_t index) {
@@ -80,11 +70,10 @@ std::optional<QString> checkOutputOptions(const OutputOptions& options) {
 std::optional<QString> checkConversion(const OutputOptions& options,
                                        const std::vector<SlideValues>& slides) {
   if (std::optional<QString> problem = checkOutputOptions(options)) return problem;
-  double frames = 0;
   for (std::size_t i = 0; i < slides.size(); ++i) {
     if (std::optional<QString> problem = checkSlide(slides[i], i)) return problem;
-    frames += slideFrames(slides[i], options.frameRate);
   }
+  const double frames = double(FramePlan(slides, options.frameRate).totalFrames());
   if (frames > kMaxTotalFrames) {
     return QStringLiteral("The video would have %1 frames, above the limit of %2.")
         .arg(QString::number(frames, 'g', 10), QString::number(kMaxTotalFrames, 'g', 10));

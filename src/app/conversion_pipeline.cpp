@@ -39,7 +39,7 @@ int conversionThreads() {
 
 ConversionPipeline::ConversionPipeline(const QString& compressor, QSize size, int frameRate,
                                        const QString& path, int threads,
-                                       std::function<bool()> aborting)
+                                       const ConversionControl& control)
     : compressor_(compressor),
       size_(size),
       frameRate_(frameRate),
@@ -48,8 +48,9 @@ ConversionPipeline::ConversionPipeline(const QString& compressor, QSize size, in
       // Per-frame segments: a few each, so that no worker waits for the
       // owner to take a single frame.
       window_(threads * std::max(segment_, 4)),
-      aborting_(std::move(aborting)),
+      control_(control),
       end_(INT_MAX),
+      wantedEnd_(INT_MAX),
       failedAt_(INT_MAX) {
   for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
   watcher_ = std::thread([this] { watch(); });
@@ -66,14 +67,24 @@ ConversionPipeline::~ConversionPipeline() {
 }
 
 void ConversionPipeline::watch() {
-  for (;;) {
-    {
-      std::lock_guard lock(mutex_);
-      if (aborted_) return;
-      aborted_ = aborting_();
-      if (aborted_) break;
+  std::unique_lock lock(mutex_);
+  while (!aborted_) {
+    lock.unlock();
+    const bool aborting = control_.aborting();
+    lock.lock();
+    if (aborting) {
+      aborted_ = true;
+      changed_.notify_all();
+    } else {
+      changed_.wait_for(lock, kAbortPoll);
     }
-    std::this_thread::sleep_for(kAbortPoll);
+  }
+}
+
+void ConversionPipeline::abort() {
+  {
+    std::lock_guard lock(mutex_);
+    aborted_ = true;
   }
   changed_.notify_all();
 }
@@ -91,6 +102,7 @@ void ConversionPipeline::close() {
     std::lock_guard lock(mutex_);
     closed_ = true;
     end_ = std::min(end_, base_ + int(frames_.size()));
+    wantedEnd_ = std::min(wantedEnd_, base_ + int(frames_.size()));
   }
   changed_.notify_all();
 }
@@ -98,6 +110,7 @@ void ConversionPipeline::close() {
 void ConversionPipeline::truncate(int end) {
   {
     std::lock_guard lock(mutex_);
+    wantedEnd_ = std::min(wantedEnd_, end);
     end_ = std::max(taken_, std::min(end_, end));
   }
   changed_.notify_all();
@@ -131,14 +144,14 @@ void ConversionPipeline::fail(int frame, std::exception_ptr error) {
 
 void ConversionPipeline::rethrowFailure() {
   std::lock_guard lock(mutex_);
-  if (failure_) std::rethrow_exception(failure_);
+  if (failure_ && failedAt_ < wantedEnd_) std::rethrow_exception(failure_);
 }
 
 void ConversionPipeline::work() {
   std::unique_lock lock(mutex_);
   for (;;) {
     const int start = nextSegment_ * segment_;
-    if (stopped() || start >= end_) return;
+    if (aborted_ || start >= end_) return;
     if (start < base_ + int(frames_.size()) && start < taken_ + window_) {
       const int index = nextSegment_++;
       segments_[index].composing = start;
@@ -168,9 +181,8 @@ void ConversionPipeline::encodeSegment(int index, std::unique_lock<std::mutex>& 
     Bitmap canvas;  // for the frames that are not a picture as it is
     lock.lock();
     while (frame < start + segment_) {
-      while (frame < end_ && frame >= base_ + int(frames_.size()) && !stopped())
-        changed_.wait(lock);
-      if (frame >= end_ || stopped()) break;
+      while (frame < end_ && frame >= base_ + int(frames_.size()) && !aborted_) changed_.wait(lock);
+      if (frame >= end_ || aborted_) break;
       const PlannedFrame planned = frames_[std::size_t(frame - base_)];
       lock.unlock();
       if (planned.sameAsPrevious && frame > start) {
@@ -191,7 +203,7 @@ void ConversionPipeline::encodeSegment(int index, std::unique_lock<std::mutex>& 
       ++frame;
       hand();
     }
-    if (!stopped()) {
+    if (!aborted_) {
       lock.unlock();
       encoder.flush(encoded);
       lock.lock();
@@ -208,7 +220,7 @@ bool ConversionPipeline::take(std::vector<EncodedFrame>& out) {
   std::unique_lock lock(mutex_);
   const auto ready = [&] {
     const auto head = segments_.find(taken_ / segment_);
-    return taken_ >= end_ || stopped() ||
+    return taken_ >= end_ || aborted_ ||
            (head != segments_.end() && (!head->second.encoded.empty() || head->second.done)) ||
            (!closed_ && frontier() == base_ + int(frames_.size()));
   };
@@ -238,7 +250,7 @@ bool ConversionPipeline::take(std::vector<EncodedFrame>& out) {
     frames_.pop_front();
     ++base_;
   }
-  const bool more = taken_ < end_ && !stopped();
+  const bool more = taken_ < end_ && !aborted_;
   lock.unlock();
   changed_.notify_all();
   return more;

@@ -5,7 +5,6 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
-#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/conversion.h"
 #include "app/photo_reader.h"
 #include "effects/bitmap.h"
 #include "media/frame_encoder.h"
@@ -44,13 +44,18 @@ struct PlannedFrame {
 // pictures, which were started ahead) and compresses them; the owner takes
 // the compressed frames in video order. At most `threads` segments are in
 // hand at a time, so memory stays bounded whatever the length of the show.
+//
+// Threads: the pipeline owns its workers and a watcher; the thread that
+// made it (the conversion's) is its owner, the only one to call its
+// members, and the destructor ends and joins them. No lock is held while a
+// frame is composed or compressed, nor while the control is read.
 class ConversionPipeline {
  public:
-  // `aborting` is asked before every frame: when it says so, the workers end
-  // at once.
+  // `control` is watched: once it aborts, the workers end within a frame.
+  // It must outlive the pipeline.
   ConversionPipeline(const QString& compressor, QSize size, int frameRate, const QString& path,
-                     int threads, std::function<bool()> aborting);
-  // Ends the workers, waiting for them.
+                     int threads, const ConversionControl& control);
+  // Ends the workers, waiting for them (a frame at most).
   ~ConversionPipeline();
   ConversionPipeline(const ConversionPipeline&) = delete;
   ConversionPipeline& operator=(const ConversionPipeline&) = delete;
@@ -62,6 +67,8 @@ class ConversionPipeline {
   // The video ends at frame `end` (not before the frames taken): frames from
   // there on are dropped. A failure ends it at the failing frame.
   void truncate(int end);
+  // Ends the workers before their next frame.
+  void abort();
   int planned() const;
   // The first frame not yet composed: the pictures before it are free.
   int composedFrontier() const;
@@ -74,7 +81,9 @@ class ConversionPipeline {
   // come: the video is complete, truncated, aborted or failed (see
   // rethrowFailure()).
   bool take(std::vector<EncodedFrame>& out);
-  // Throws the failure of the earliest failing frame, if any.
+  // Throws the failure of the earliest failing frame, if any, unless it lies
+  // at or past the end given to truncate(): a photo that fails past the end
+  // of a stopped video is not a failure of that video.
   void rethrowFailure();
 
  private:
@@ -86,12 +95,12 @@ class ConversionPipeline {
   };
 
   void work();
-  // Turns the abort flag, which is set without a notification, into one.
+  // Turns the control's abort, which comes without a notification (from a
+  // signal handler, say), into one.
   void watch();
   void encodeSegment(int index, std::unique_lock<std::mutex>& lock);
   void fail(int frame, std::exception_ptr error);
   int frontier() const;
-  bool stopped() const { return aborted_ || aborting_(); }
 
   const QString compressor_;
   const QSize size_;
@@ -99,13 +108,14 @@ class ConversionPipeline {
   const QString path_;
   const int segment_;  // frames per segment
   const int window_;   // frames in hand at most
-  const std::function<bool()> aborting_;
+  const ConversionControl& control_;
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<PlannedFrame> frames_;  // from frame base_ on
   int base_ = 0;
-  int end_;  // no frame from here on is made
+  int end_;        // no frame from here on is made
+  int wantedEnd_;  // the end the owner asked for
   bool closed_ = false;
   bool aborted_ = false;
   int nextSegment_ = 0;

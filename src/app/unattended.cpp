@@ -2,12 +2,19 @@
 
 #include <unistd.h>
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QTimer>
+#include <algorithm>
 #include <ctime>
+#include <memory>
 #include <random>
 
 #include "app/conversion.h"
 #include "app/conversion_check.h"
+#include "app/conversion_job.h"
+#include "app/conversion_report.h"
 #include "app/interrupts.h"
 #include "app/slide_list.h"
 #include "media/image_reader.h"
@@ -70,6 +77,54 @@ std::vector<SlideRow> slidesFromFolder(const QString& folder, const QString& out
   return rows;
 }
 
+// The line that shows a run's progress on a terminal: the slide, the percent,
+// the frames a second and the time left, redrawn ten times a second from
+// the job's counters (no work per frame on either thread), cleared when it
+// goes.
+class ProgressLine {
+ public:
+  ProgressLine(const ConversionJob& job, std::FILE* terminal, QObject* context)
+      : job_(job), terminal_(terminal) {
+    QObject::connect(&job, &ConversionJob::progress, context,
+                     [this](int, int slides, qint64) { slide_ = slides + 1; });
+    QObject::connect(&timer_, &QTimer::timeout, context, [this] { draw(); });
+    timer_.start(100);
+    clock_.start();
+  }
+  ~ProgressLine() {
+    if (width_ > 0) std::fprintf(terminal_, "\r%*s\r", width_, "");
+    std::fflush(terminal_);
+  }
+
+ private:
+  void draw() {
+    const std::int64_t total = job_.totalFrames(), frames = job_.framesWritten();
+    if (total <= 0) return;
+    const double seconds = double(clock_.elapsed()) / 1000.0;
+    const double rate = seconds > 0 ? double(frames) / seconds : 0;
+    QString text = QStringLiteral("slide %1/%2  %3%  %4 frames/s")
+                       .arg(std::min(slide_, job_.slideCount()))
+                       .arg(job_.slideCount())
+                       .arg(int(frames * 100 / total), 3)
+                       .arg(qRound(rate));
+    if (rate > 0) {
+      const auto left = static_cast<long long>(double(total - frames) / rate + 0.5);
+      text += QStringLiteral("  %1:%2 left").arg(left / 60).arg(left % 60, 2, 10, QChar('0'));
+    }
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fprintf(terminal_, "\r%-*s", width_, bytes.constData());
+    std::fflush(terminal_);
+    width_ = std::max(width_, int(bytes.size()));
+  }
+
+  const ConversionJob& job_;
+  std::FILE* const terminal_;
+  QTimer timer_;
+  QElapsedTimer clock_;
+  int slide_ = 1;
+  int width_ = 0;
+};
+
 }  // namespace
 
 int runUnattended(const CommandLine& commandLine, const Settings& settings, std::FILE* messages) {
@@ -102,37 +157,30 @@ int runUnattended(const CommandLine& commandLine, const Settings& settings, std:
       slidesFromFolder(folder, options.fileName, settings, messages, &why);
   if (rows.size() < 2) return tooFew(why);
 
-  Conversion conversion(&interruptFlag());
-  Conversion::Hooks hooks;
-  const bool terminal = isatty(fileno(messages));
-  if (terminal) {
-    hooks.progress = [messages](int percent) {
-      std::fprintf(messages, "\rConverting: %3d%%", percent);
-      std::fflush(messages);
-    };
+  // The conversion runs on a thread of its own while this one waits in an
+  // event loop for its progress and its end.
+  ConversionJob job(rows, options, QLocale(), &interruptFlag());
+  QEventLoop loop;
+  QObject::connect(&job, &ConversionJob::finished, &loop, &QEventLoop::quit);
+  std::unique_ptr<ProgressLine> line;
+  if (commandLine.progressLines) {
+    QObject::connect(&job, &ConversionJob::progress, &loop,
+                     [&job, messages](int percent, int slides, qint64 frames) {
+                       std::fprintf(messages, "slide %d/%d percent %d frames %lld\n", slides,
+                                    job.slideCount(), percent, static_cast<long long>(frames));
+                       std::fflush(messages);
+                     });
+  } else if (isatty(fileno(messages))) {
+    line = std::make_unique<ProgressLine>(job, messages, &loop);
   }
-  const Conversion::Result result = conversion.run(rows, options, hooks);
-  if (terminal && result.framesWritten > 0) std::fputc('\n', messages);
+  job.start();
+  loop.exec();
+  line.reset();
 
-  switch (result.outcome) {
-    case Conversion::Outcome::Done:
-      say(messages,
-          QStringLiteral("Wrote %1 frames to %2").arg(result.framesWritten).arg(options.fileName));
-      return 0;
-    case Conversion::Outcome::Stopped:
-      say(messages,
-          result.framesWritten > 0
-              ? QStringLiteral("Interrupted: %1 holds the %2 frames written so far")
-                    .arg(options.fileName)
-                    .arg(result.framesWritten)
-              : QStringLiteral("Interrupted before the first frame. %1").arg(result.message));
-      return 1;
-    case Conversion::Outcome::Cancelled:
-    case Conversion::Outcome::Failed:
-      say(messages, result.message);
-      return 1;
-  }
-  return 1;
+  const ConversionReport report =
+      reportConversion(job.result(), options.resolution, ReportFor::CommandLine);
+  say(messages, report.text);
+  return report.success ? 0 : 1;
 }
 
 }  // namespace reelcraft

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "app/conversion_report.h"
 #include "ui/help.h"
 #include "ui/message_box.h"
 #include "ui/photo_file_dialog.h"
@@ -101,12 +102,10 @@ MainWindow::MainWindow(SettingsStore store, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
-  // A window destroyed without closing still ends its work first.
+  // A window destroyed without closing still ends its work first: the
+  // conversion at its next frame.
   cancelAdding();
-  if (conversionThread_.joinable()) {
-    conversion_.abortNow();
-    conversionThread_.join();
-  }
+  conversion_.reset();
 }
 
 QAction* MainWindow::action(Command command) const {
@@ -412,13 +411,12 @@ void MainWindow::clearList() {
 // --- Converting ------------------------------------------------------------------
 
 void MainWindow::convertOrStop() {
-  if (conversion_.converting()) {
-    // Takes effect when the slide being rendered is done.
-    conversion_.stop();
+  if (conversion_) {
+    // Takes effect when the slide being written is done.
+    conversion_->stop();
     showConvertButton(false);
     return;
   }
-  if (converting()) return;  // a stopped conversion is finishing its slide
   if (addingPhotos()) {
     showMessage(this, MessageKind::Warning,
                 tr("Photos are still being added to the list. Convert when they are all in."));
@@ -437,19 +435,13 @@ void MainWindow::convertOrStop() {
     return;
 
   showConvertButton(true);
-  conversionOptions_ = {settings_.fileName, settings_.aviCodec, settings_.frameRate,
-                        QSize(settings_.resX, settings_.resY)};
-  Conversion::Hooks hooks;
-  hooks.progress = [this](int percent) {
-    QMetaObject::invokeMethod(
-        progress_, [this, percent] { progress_->setValue(percent); }, Qt::QueuedConnection);
-  };
-  const Conversion::SlideSource rows = [this] { return slides_.snapshot(); };
-  const QLocale locale;
-  conversionThread_ = std::thread([this, rows, hooks, locale] {
-    conversionResult_ = conversion_.run(rows, conversionOptions_, hooks, locale);
-    QMetaObject::invokeMethod(this, &MainWindow::conversionFinished, Qt::QueuedConnection);
-  });
+  // The show as it stands: edits from now on are for the next conversion.
+  conversion_ = std::make_unique<ConversionJob>(
+      slides_.snapshot(), OutputOptions{settings_.fileName, settings_.aviCodec, settings_.frameRate,
+                                        QSize(settings_.resX, settings_.resY)});
+  connect(conversion_.get(), &ConversionJob::progress, progress_, &QProgressBar::setValue);
+  connect(conversion_.get(), &ConversionJob::finished, this, &MainWindow::conversionFinished);
+  conversion_->start();
   progress_->setValue(0);
   updateProgressVisibility();
 }
@@ -463,33 +455,33 @@ void MainWindow::showConvertButton(bool stop) {
 }
 
 void MainWindow::conversionFinished() {
-  if (!conversionThread_.joinable()) return;  // already ended by closing
-  conversionThread_.join();
+  // Called by the job's own signal: it goes once the signal is through.
+  ConversionJob* job = conversion_.release();
+  job->deleteLater();
   showConvertButton(false);
   progress_->setValue(100);
   updateProgressVisibility();
-  if (closing_) return;
-  const Conversion::Result& result = conversionResult_;
-  switch (result.outcome) {
-    case Conversion::Outcome::Done:
-    case Conversion::Outcome::Stopped:
-      showMessage(this, MessageKind::Information,
-                  doneMessage(conversionOptions_.fileName, conversionOptions_.resolution));
-      break;
-    case Conversion::Outcome::Cancelled:
-    case Conversion::Outcome::Failed:
-      showMessage(this, MessageKind::Warning, result.message);
-      break;
+  if (closing_) {
+    close();
+    return;
   }
+  const ConversionReport report =
+      reportConversion(job->result(), job->options().resolution, ReportFor::Window);
+  showMessage(this,
+              job->result().outcome == ConversionResult::Outcome::Failed ? MessageKind::Warning
+                                                                         : MessageKind::Information,
+              report.text);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  closing_ = true;
   cancelAdding();
-  if (conversionThread_.joinable()) {
-    // Ends at the next frame; the file is closed properly before the window.
-    conversion_.abortNow();
-    conversionFinished();
+  if (conversion_) {
+    // The conversion ends at its next frame, its video renamed over the
+    // output; the window closes when it has.
+    closing_ = true;
+    conversion_->abort();
+    event->ignore();
+    return;
   }
   try {
     store_.save(settings_);

@@ -4,9 +4,8 @@
 #include <QPixmap>
 #include <memory>
 #include <random>
-#include <thread>
 
-#include "app/conversion.h"
+#include "app/conversion_job.h"
 #include "app/settings.h"
 #include "ui/slide_list_model.h"
 
@@ -62,7 +61,7 @@ class MainWindow : public QMainWindow {
   // height, or one-line rows without them.
   void applySettings();
 
-  bool converting() const { return conversionThread_.joinable(); }
+  bool converting() const { return conversion_ != nullptr; }
   bool addingPhotos() const { return !loaders_.empty(); }
 
  protected:
@@ -121,10 +120,10 @@ class MainWindow : public QMainWindow {
   std::vector<ThumbnailLoader*> loaders_;  // the batches being added, children of the window
   QPixmap placeholder_;
 
-  Conversion conversion_;
-  std::thread conversionThread_;
-  Conversion::Result conversionResult_;
-  OutputOptions conversionOptions_;
+  // The conversion running, if any: the window owns it, and with it its
+  // threads.
+  std::unique_ptr<ConversionJob> conversion_;
+  // Closing waits for the conversion to end at its next frame.
   bool closing_ = false;
 };
 

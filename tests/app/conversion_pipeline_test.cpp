@@ -39,11 +39,13 @@ class ConversionPipelineTest : public ::testing::Test {
     }
     return rows;
   }
-  Conversion::Result convert(const std::vector<SlideRow>& rows, const QString& compressor,
-                             int threads, const QString& name, Conversion& conversion,
-                             Conversion::Hooks hooks = {}) {
+  ConversionResult convert(const std::vector<SlideRow>& rows, const QString& compressor,
+                           int threads, const QString& name,
+                           const ConversionControl& control = ConversionControl(),
+                           const std::function<void(const ConversionProgress&)>& progress = {}) {
     setenv("REELCRAFT_THREADS", QByteArray::number(threads).constData(), 1);
-    return conversion.run(rows, {dir.filePath(name), compressor, kFrameRate, {64, 48}}, hooks, kC);
+    return runConversion(rows, {dir.filePath(name), compressor, kFrameRate, {64, 48}}, control,
+                         progress, kC);
   }
   QByteArray contents(const QString& name) {
     QFile file(dir.filePath(name));
@@ -78,10 +80,10 @@ TEST_F(ConversionPipelineTest, TheFileIsTheSameWhateverTheNumberOfThreads) {
     const std::string code = compressor.code.toStdString();
     QByteArray first;
     for (const int threads : {1, 2, 3}) {
-      Conversion conversion;
       const QString name = QStringLiteral("t%1.avi").arg(threads);
-      const auto result = convert(rows, compressor.code, threads, name, conversion);
-      ASSERT_EQ(result.outcome, Conversion::Outcome::Done) << code << result.message.toStdString();
+      const auto result = convert(rows, compressor.code, threads, name);
+      ASSERT_EQ(result.outcome, ConversionResult::Outcome::Done)
+          << code << result.reason.toStdString();
       EXPECT_EQ(result.framesWritten, 56) << code;
       if (threads == 1) {
         first = contents(name);
@@ -105,19 +107,17 @@ TEST_F(ConversionPipelineTest, TheFileIsTheSameWhateverTheNumberOfThreads) {
 // hand: the file is playable and holds the first frames of the whole video.
 TEST_F(ConversionPipelineTest, AnInterruptedConversionLeavesAPrefixOfTheVideo) {
   const std::vector<SlideRow> rows = show();
-  Conversion whole;
-  ASSERT_EQ(convert(rows, "mp42", 1, "whole.avi", whole).outcome, Conversion::Outcome::Done);
+  ASSERT_EQ(convert(rows, "mp42", 1, "whole.avi").outcome, ConversionResult::Outcome::Done);
   const std::vector<QByteArray> wholeFrames = decodedFrames("whole.avi");
   ASSERT_EQ(wholeFrames.size(), 56u);
 
   std::atomic<bool> interrupted{false};
-  Conversion conversion(&interrupted);
-  Conversion::Hooks hooks;
-  hooks.progress = [&](int percent) {
-    if (percent >= 50) interrupted = true;
-  };
-  const auto result = convert(rows, "mp42", 3, "part.avi", conversion, hooks);
-  EXPECT_EQ(result.outcome, Conversion::Outcome::Stopped);
+  const ConversionControl control(&interrupted);
+  const auto result =
+      convert(rows, "mp42", 3, "part.avi", control, [&](const ConversionProgress& done) {
+        if (done.percent >= 50) interrupted = true;
+      });
+  EXPECT_EQ(result.outcome, ConversionResult::Outcome::Stopped);
   EXPECT_GE(result.framesWritten, 22);  // the two slides reported
   EXPECT_LT(result.framesWritten, 56);
   const std::vector<QByteArray> frames = decodedFrames("part.avi");

@@ -7,11 +7,13 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <thread>
 
 #include "app/conversion_check.h"
+#include "app/conversion_report.h"
 #include "app/slide_fixtures.h"
 #include "child_process.h"
 #include "effects/effects.h"
@@ -35,9 +37,13 @@ class ConversionTest : public ::testing::Test {
   OutputOptions options(const QString& compressor = "dib ", QSize size = {64, 48}) {
     return {dir.filePath("out.avi"), compressor, 25, size};
   }
-  Conversion::Result convert(const std::vector<SlideRow>& rows, const OutputOptions& o,
-                             Conversion::Hooks hooks = {}) {
-    return conversion.run(rows, o, hooks, kC);
+  ConversionResult convert(const std::vector<SlideRow>& rows, const OutputOptions& o,
+                           const std::function<void(const ConversionProgress&)>& progress = {}) {
+    return runConversion(rows, o, control, progress, kC);
+  }
+  // What the user is told.
+  QString words(const ConversionResult& result, ReportFor audience = ReportFor::Window) {
+    return reportConversion(result, {64, 48}, audience).text;
   }
   // Frames in the file, counted by decoding it.
   int framesIn(const QString& file) {
@@ -58,8 +64,10 @@ class ConversionTest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  Conversion conversion;
+  ConversionControl control;
 };
+
+using Outcome = ConversionResult::Outcome;
 
 TEST_F(ConversionTest, FrameCountsFollowTheDurations) {
   const QString a = photo("a.png", 64, 48, 1), b = photo("b.png", 64, 48, 2);
@@ -82,7 +90,7 @@ TEST_F(ConversionTest, FrameCountsFollowTheDurations) {
     const auto result = convert({row(a, c.photoTime, c.effect, c.transitionTime),
                                  row(b, c.photoTime, c.effect, c.transitionTime)},
                                 options());
-    ASSERT_EQ(result.outcome, Conversion::Outcome::Done) << c.what << result.message.toStdString();
+    ASSERT_EQ(result.outcome, Outcome::Done) << c.what << result.reason.toStdString();
     EXPECT_EQ(result.framesWritten, 2 * c.framesPerSlide) << c.what;
     EXPECT_EQ(framesIn(dir.filePath("out.avi")), 2 * c.framesPerSlide) << c.what;
   }
@@ -98,8 +106,7 @@ TEST_F(ConversionTest, UncompressedFramesAreTheComposedFrames) {
   const QString b = photo("b.png", 96, 96, 4);   // square: black bands at the sides
   OutputOptions o = options("dib ", size);
   o.frameRate = 2;
-  ASSERT_EQ(convert({row(a, 2.0, 52, 1.0), row(b, 1.5, 52, 1.0)}, o).outcome,
-            Conversion::Outcome::Done);
+  ASSERT_EQ(convert({row(a, 2.0, 52, 1.0), row(b, 1.5, 52, 1.0)}, o).outcome, Outcome::Done);
 
   const QImage fitA = readFittedPhoto(a, size, 0xFF000000u);
   const QImage fitB = readFittedPhoto(b, size, 0xFF000000u);
@@ -132,40 +139,24 @@ TEST_F(ConversionTest, StopEndsAfterTheCurrentSlide) {
   for (int i = 0; i < 5; ++i)
     rows.push_back(row(photo(QString("p%1.png").arg(i), 64, 48, i), 1.0, 5, 0.4));
   int slides = 0;
-  Conversion::Hooks hooks;
-  hooks.processEvents = [&] {
-    if (++slides == 3) conversion.stop();
-  };
-  const auto result = convert(rows, options(), hooks);
-  EXPECT_EQ(result.outcome, Conversion::Outcome::Stopped);
+  const auto result = convert(rows, options(), [&](const ConversionProgress&) {
+    if (++slides == 3) control.stop();
+  });
+  EXPECT_EQ(result.outcome, Outcome::Stopped);
   EXPECT_EQ(result.framesWritten, 3 * (15 + 9));
+  EXPECT_EQ(result.slidesWritten, 3);
+  const QString told = words(result);
+  EXPECT_TRUE(told.startsWith("Done.\n\nOutput file: " + dir.filePath("out.avi")))
+      << told.toStdString();
+  EXPECT_TRUE(told.endsWith("Stopped: the video holds 3 of 5 slides.")) << told.toStdString();
   EXPECT_EQ(framesIn(dir.filePath("out.avi")), 3 * (15 + 9));
 }
 
 TEST_F(ConversionTest, TooFewSlidesCreateNoFile) {
   const auto result = convert({row(photo("a.png", 64, 48, 1), 8.0, 5, 4.0)}, options());
-  EXPECT_EQ(result.outcome, Conversion::Outcome::Cancelled);
-  EXPECT_EQ(result.message, "Please add photos into the list");
+  EXPECT_EQ(result.outcome, Outcome::Failed);
+  EXPECT_EQ(words(result), "Please add photos into the list");
   EXPECT_FALSE(QFile::exists(dir.filePath("out.avi")));
-}
-
-TEST_F(ConversionTest, KeepingTheExistingFileCancels) {
-  const QString a = photo("a.png", 64, 48, 1);
-  QFile existing(dir.filePath("out.avi"));
-  ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-  existing.write("keep me");
-  existing.close();
-  Conversion::Hooks hooks;
-  QString asked;
-  hooks.confirmReplace = [&](const QString& file) {
-    asked = file;
-    return false;
-  };
-  EXPECT_EQ(convert({row(a, 1.0, 5, 0.4), row(a, 1.0, 5, 0.4)}, options(), hooks).outcome,
-            Conversion::Outcome::Cancelled);
-  EXPECT_EQ(asked, dir.filePath("out.avi"));
-  ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
-  EXPECT_EQ(existing.readAll(), "keep me");
 }
 
 // A failed conversion leaves an existing video as it was and says so; no
@@ -197,18 +188,17 @@ TEST_F(ConversionTest, AFailureLeavesTheOutputAsItWas) {
         old.write("the old video");
       }
       const auto result = convert(c.rows, options());
-      EXPECT_EQ(result.outcome, Conversion::Outcome::Failed) << c.what;
-      EXPECT_TRUE(result.message.contains(corrupt)) << result.message.toStdString();
+      EXPECT_EQ(result.outcome, Outcome::Failed) << c.what;
+      const QString told = words(result);
+      EXPECT_TRUE(told.contains(corrupt)) << told.toStdString();
       if (existing) {
         QFile old(out);
         ASSERT_TRUE(old.open(QIODevice::ReadOnly)) << c.what;
         EXPECT_EQ(old.readAll(), "the old video") << c.what;
-        EXPECT_TRUE(result.message.endsWith(out + " was left as it was."))
-            << result.message.toStdString();
+        EXPECT_TRUE(told.endsWith(out + " was left as it was.")) << told.toStdString();
       } else {
         EXPECT_FALSE(QFile::exists(out)) << c.what;
-        EXPECT_TRUE(result.message.endsWith("No video file was written."))
-            << result.message.toStdString();
+        EXPECT_TRUE(told.endsWith("No video file was written.")) << told.toStdString();
       }
       EXPECT_EQ(QDir(dir.path()).entryList({"*.part"}, QDir::Files | QDir::Hidden), QStringList())
           << c.what;
@@ -225,11 +215,9 @@ TEST_F(ConversionTest, AStoppedConversionReplacesTheOutputWithWhatItDid) {
   old.write("the old video");
   old.close();
   const QString a = photo("a.png", 64, 48, 1);
-  Conversion::Hooks hooks;
-  hooks.processEvents = [&] { conversion.stop(); };
-  const auto result =
-      convert({row(a, 1.0, 5, 0.4), row(a, 1.0, 5, 0.4), row(a, 1.0, 5, 0.4)}, options(), hooks);
-  EXPECT_EQ(result.outcome, Conversion::Outcome::Stopped);
+  const auto result = convert({row(a, 1.0, 5, 0.4), row(a, 1.0, 5, 0.4), row(a, 1.0, 5, 0.4)},
+                              options(), [&](const ConversionProgress&) { control.stop(); });
+  EXPECT_EQ(result.outcome, Outcome::Stopped);
   EXPECT_EQ(framesIn(out), 15 + 9);
 }
 
@@ -237,12 +225,14 @@ TEST_F(ConversionTest, AStoppedConversionReplacesTheOutputWithWhatItDid) {
 // interrupt flag ends it at once; with no frame written the old file stays.
 TEST_F(ConversionTest, AnInterruptBeforeTheFirstFrameLeavesTheOutputAlone) {
   const std::atomic<bool> interrupted{true};
-  Conversion interruptible(&interrupted);
+  const ConversionControl interruptible(&interrupted);
   const QString a = photo("a.png", 64, 48, 1);
   const auto result =
-      interruptible.run({row(a, 1.0, 5, 0.4), row(a, 1.0, 5, 0.4)}, options(), {}, kC);
-  EXPECT_EQ(result.outcome, Conversion::Outcome::Stopped);
+      runConversion({row(a, 1.0, 5, 0.4), row(a, 1.0, 5, 0.4)}, options(), interruptible, {}, kC);
+  EXPECT_EQ(result.outcome, Outcome::Stopped);
   EXPECT_EQ(result.framesWritten, 0);
+  EXPECT_EQ(words(result, ReportFor::CommandLine),
+            "Interrupted before the first frame. No video file was written.");
   EXPECT_FALSE(QFile::exists(dir.filePath("out.avi")));
   EXPECT_EQ(QDir(dir.path()).entryList({"*.part"}, QDir::Files | QDir::Hidden), QStringList());
 }
@@ -317,8 +307,8 @@ TEST_F(ConversionTest, OutOfRangeOptionsAreRefusedUpFront) {
       if (v.effect > 172) rows.back().transition = "173 - Nothing";
     }
     const auto result = convert(rows, c.o);
-    EXPECT_EQ(result.outcome, Conversion::Outcome::Failed) << c.what;
-    EXPECT_EQ(result.message, *problem) << c.what;
+    EXPECT_EQ(result.outcome, Outcome::Failed) << c.what;
+    EXPECT_EQ(words(result), *problem) << c.what;
     EXPECT_FALSE(QFile::exists(out)) << c.what;
   }
   EXPECT_EQ(checkConversion(fine, twoSlides), std::nullopt);
@@ -336,7 +326,7 @@ TEST_F(ConversionTest, AFrameSizeMemoryCannotHoldEndsWithAMessage) {
     test::limitMemory(600ll * 1024 * 1024);  // two 8192 x 8192 frames, not eight
     const auto result = convert({row(a, 1.0, 5, 0.5), row(a, 1.0, 5, 0.5)},
                                 {dir.filePath("out.avi"), "dib ", 25, {8192, 8192}});
-    return result.message.toUtf8();
+    return words(result).toUtf8();
   });
   EXPECT_TRUE(message.contains("not enough memory")) << message.toStdString();
   EXPECT_TRUE(message.contains("8192 x 8192")) << message.toStdString();
@@ -350,16 +340,85 @@ TEST_F(ConversionTest, ConcurrentConversionsToOneFileNeverMix) {
   const QString a = photo("a.png", 64, 48, 1), b = photo("b.png", 64, 48, 2);
   const std::vector<SlideRow> first{row(a, 4.0, 5, 1.0), row(b, 4.0, 5, 1.0)};
   const std::vector<SlideRow> second{row(b, 1.0, 0, 0.5), row(a, 1.0, 0, 0.5), row(b, 1.0, 0, 0.5)};
-  Conversion other;
-  Conversion::Result results[2];
-  std::thread t([&] { results[1] = other.run(second, options(), {}, kC); });
+  ConversionControl other;
+  ConversionResult results[2];
+  std::thread t([&] { results[1] = runConversion(second, options(), other, {}, kC); });
   results[0] = convert(first, options());
   t.join();
-  ASSERT_EQ(results[0].outcome, Conversion::Outcome::Done) << results[0].message.toStdString();
-  ASSERT_EQ(results[1].outcome, Conversion::Outcome::Done) << results[1].message.toStdString();
+  ASSERT_EQ(results[0].outcome, Outcome::Done) << results[0].reason.toStdString();
+  ASSERT_EQ(results[1].outcome, Outcome::Done) << results[1].reason.toStdString();
   const int frames = framesIn(dir.filePath("out.avi"));
   EXPECT_TRUE(frames == results[0].framesWritten || frames == results[1].framesWritten) << frames;
   EXPECT_EQ(QDir(dir.path()).entryList({"*.part"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// Stopped before its first frame, a conversion says so, and what became of
+// the output file; it never says "Done.".
+TEST_F(ConversionTest, AStopBeforeTheFirstFrameIsToldAsSuch) {
+  const QString out = dir.filePath("out.avi");
+  QFile old(out);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("the old video");
+  old.close();
+  const QString a = photo("a.png", 64, 48, 1);
+  control.stop();
+  const auto result = convert({row(a, 1.0, 5, 0.4), row(a, 1.0, 5, 0.4)}, options());
+  EXPECT_EQ(result.outcome, Outcome::Stopped);
+  EXPECT_EQ(result.framesWritten, 0);
+  EXPECT_EQ(words(result), "Stopped before the first frame. " + out + " was left as it was.");
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), "the old video");
+}
+
+// Stopped after slide 2 while workers composing ahead have met the damaged
+// photo of slide 4: the video of the slides written is kept, not failed.
+TEST_F(ConversionTest, AFailurePastTheEndOfAStoppedVideoIsNotItsFailure) {
+  setenv("REELCRAFT_THREADS", "3", 1);
+  std::vector<SlideRow> rows;
+  for (int i = 0; i < 8; ++i) {
+    const QString path =
+        i == 3 ? dir.filePath("missing.png") : photo(QString("p%1.png").arg(i), 64, 48, i);
+    rows.push_back(row(path, 0.08, 0, 0.0));  // two frames
+  }
+  int slides = 0;
+  const auto result = convert(rows, options(), [&](const ConversionProgress&) {
+    if (++slides != 2) return;
+    // The workers, a dozen frames ahead at most, reach the missing photo
+    // meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    control.stop();
+  });
+  unsetenv("REELCRAFT_THREADS");
+  EXPECT_EQ(result.outcome, Outcome::Stopped) << words(result).toStdString();
+  EXPECT_EQ(result.framesWritten, 4);
+  EXPECT_EQ(result.slidesWritten, 2);
+  EXPECT_EQ(framesIn(dir.filePath("out.avi")), 4);
+}
+
+// The output folder made read-only during the run: the video cannot be
+// renamed into place, nor its temporary removed; the message says so rather
+// than that nothing was left.
+TEST_F(ConversionTest, AnUnfinishedVideoThatStaysIsNamed) {
+  const QString a = photo("a.png", 64, 48, 1);
+  const QString folder = dir.filePath("videos");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  test::openToOthers(dir.path());
+  if (::geteuid() == 0)
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), test::kNobody, test::kNobody), 0);
+  const QString out = folder + "/out.avi";
+  const QByteArray told = test::asUnprivilegedUser([&] {
+    const auto result = convert(
+        {row(a, 1.0, 5, 0.4), row(a, 1.0, 5, 0.4)}, {out, "dib ", 25, {64, 48}},
+        [&](const ConversionProgress&) { ::chmod(QFile::encodeName(folder).constData(), 0555); });
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    return words(result).toUtf8();
+  });
+  const QStringList left = QDir(folder).entryList({"*.part"}, QDir::Files | QDir::Hidden);
+  ASSERT_EQ(left.size(), 1) << told.toStdString();
+  EXPECT_TRUE(told.contains(("No video file was written, but the unfinished video " + folder + "/" +
+                             left[0] + " could not be removed.")
+                                .toUtf8()))
+      << told.toStdString();
 }
 
 TEST(OutputName, ForcesTheAviExtensionAndDropsQuotes) {

@@ -292,10 +292,14 @@ TEST_F(Unattended, EachInterruptingSignalEndsTheRunWithAPlayableFile) {
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << signal;
     EXPECT_EQ(p.exitCode(), 1) << signal;
-    EXPECT_TRUE(p.readAllStandardError().contains("Interrupted")) << signal;
+    // "Interrupted: FILE holds the N frames written so far", and it does.
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    const QString said = "Interrupted: " + output() + " holds the ";
+    ASSERT_TRUE(err.contains(said)) << signal << err.toStdString();
     const int frames = framesIn(output());
     EXPECT_GT(frames, 0) << signal;
-    EXPECT_LT(frames, 20000000) << signal;
+    EXPECT_EQ(err.mid(err.indexOf(said) + said.size()).section(' ', 0, 0).toInt(), frames)
+        << signal << err.toStdString();
     EXPECT_EQ(decodingErrors(output()), QByteArray()) << signal;
     EXPECT_EQ(QDir(home.path()).entryList({"*.part"}, QDir::Files | QDir::Hidden), QStringList());
   }
@@ -404,6 +408,21 @@ TEST_F(Unattended, AnInterruptAtTheVeryStartEndsTheRunWithAMessage) {
       << ended.err.toStdString();
   ASSERT_TRUE(old.open(QIODevice::ReadOnly));
   EXPECT_EQ(old.readAll(), "the old video");
+}
+
+// --progress=lines: a line per slide for programs, then the usual end.
+TEST_F(Unattended, ProgressLinesTellEachSlide) {
+  writeShortSettings();
+  addPhotos(3);
+  const auto r =
+      reelcraft({"--progress=lines", "/inputfolder=" + photos(), "/outputfile=" + output()});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(QString::fromLocal8Bit(r.err),
+            "slide 1/3 percent 50 frames 49\n"
+            "slide 2/3 percent 100 frames 98\n"
+            "slide 3/3 percent 100 frames 147\n"
+            "Wrote 147 frames to " +
+                output() + "\n");
 }
 
 // Qt warns about the missing runtime folder, and libpng about a chunk whose

@@ -1,8 +1,10 @@
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableView>
 
+#include "app/conversion.h"
 #include "main_window_fixture.h"
 
 namespace reelcraft::ui::test {
@@ -55,6 +57,22 @@ class ConvertTest : public MainWindowTest {
     return r.exitCode == 0 ? QString::fromUtf8(r.err) : QString("exit %1").arg(r.exitCode);
   }
   QString caption() const { return window->button(C::Convert)->text(); }
+  // A show whose first photo takes a while to read and whose thousands of
+  // one-frame slides take a while to check: a conversion that nothing ends
+  // early writes thousands of frames, one ended at once writes none.
+  void addSlowToStartShow() {
+    window->settings().showThumb = false;
+    window->applySettings();
+    window->settings().timePhoto = 0.04f;
+    window->settings().timeTrans = 0.0f;
+    QStringList paths{photo("0big.png", patternImage(4000, 3000, 1))};
+    const QString small = photo("1small.png", patternImage(64, 48, 2));
+    for (int i = 0; i < 3000; ++i) paths << small;
+    addPhotos(paths);
+  }
+  QStringList partFiles() const {
+    return QDir(dir.path()).entryList({"*.part"}, QDir::Files | QDir::Hidden);
+  }
 };
 
 TEST_F(ConvertTest, FewerThanTwoSlidesAreRefused) {
@@ -84,8 +102,14 @@ TEST_F(ConvertTest, ConvertsAndSaysDone) {
   EXPECT_FALSE(window->progressBar()->isVisible());
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].kind, MessageKind::Information);
-  EXPECT_EQ(messages[0].text, QString("Done.\n\nOutput file: %1\nResolution: 64 x 48").arg(file));
-  EXPECT_EQ(framesIn(file), 50);  // per slide 13 still frames and 12 of the transition
+  // Per slide 13 still frames and 12 of the transition: two seconds, and the
+  // size of 50 uncompressed frames of 9 KB and the file's headers.
+  EXPECT_EQ(messages[0].text,
+            QString("Done.\n\nOutput file: %1\nResolution: 64 x 48\nLength: 0:02 (50 frames), %2")
+                .arg(file, QLocale::c().formattedDataSize(QFileInfo(file).size(), 1,
+                                                          QLocale::DataSizeSIFormat)));
+  EXPECT_TRUE(messages[0].text.endsWith(" kB")) << messages[0].text.toStdString();
+  EXPECT_EQ(framesIn(file), 50);
   EXPECT_TRUE(window->statusLine()->text().contains(file));
 }
 
@@ -116,9 +140,9 @@ TEST_F(ConvertTest, StopDuringTheThirdSlideKeepsThreeSlides) {
   // What the first three slides make on their own.
   std::vector<SlideRow> firstThree = window->slides().snapshot();
   firstThree.resize(3);
-  Conversion reference;
-  const int expected =
-      reference.run(firstThree, {dir.filePath("three.avi"), "mp42", 25, {320, 240}}, {})
+  const std::int64_t expected =
+      runConversion(firstThree, {dir.filePath("three.avi"), "mp42", 25, {320, 240}},
+                    ConversionControl())
           .framesWritten;
 
   bool pressed = false;
@@ -135,7 +159,40 @@ TEST_F(ConvertTest, StopDuringTheThirdSlideKeepsThreeSlides) {
   ASSERT_TRUE(pressed);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages[0].text.startsWith("Done.\n\n"));
+  EXPECT_TRUE(messages[0].text.endsWith("Stopped: the video holds 3 of 5 slides."))
+      << messages[0].text.toStdString();
   EXPECT_EQ(framesIn(dir.filePath("show.avi")), expected);
+}
+
+// Stop pressed the moment after Convert: the conversion ends before its
+// first frame and says so; it never says "Done.".
+TEST_F(ConvertTest, StopRightAfterConvertEndsBeforeAnyFrame) {
+  openForVideo();
+  addSlowToStartShow();
+  click(C::Convert);
+  click(C::Convert);
+  EXPECT_EQ(caption(), "Convert");
+  ASSERT_TRUE(waitForEnd());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "Stopped before the first frame. No video file was written.");
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("show.avi")));
+  EXPECT_EQ(partFiles(), QStringList());
+}
+
+// The window closed the moment after Convert: the conversion is aborted,
+// the window closes without waiting for a whole video, and the settings are
+// saved.
+TEST_F(ConvertTest, ClosingRightAfterConvertAbortsTheConversion) {
+  openForVideo();
+  addSlowToStartShow();
+  click(C::Convert);
+  window->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 60000));
+  EXPECT_FALSE(window->converting());
+  EXPECT_TRUE(messages.empty());
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("show.avi")));
+  EXPECT_EQ(partFiles(), QStringList());
+  EXPECT_EQ(SettingsStore(settingsPath()).load().fileName, dir.filePath("show.avi"));
 }
 
 TEST_F(ConvertTest, AnUnreadablePhotoIsReportedNotDone) {
@@ -174,6 +231,8 @@ TEST_F(ConvertTest, ClosingDuringAConversionLeavesAPlayableFile) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return window->progressBar()->value() >= 25; }, 60000));
   ASSERT_TRUE(window->converting());
   window->close();
+  // The window closes once the conversion has ended at its next frame.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 60000));
   EXPECT_FALSE(window->converting());
   EXPECT_TRUE(messages.empty());  // no "Done." over a closing window
   const QString file = dir.filePath("show.avi");
@@ -183,8 +242,8 @@ TEST_F(ConvertTest, ClosingDuringAConversionLeavesAPlayableFile) {
 }
 
 // The list changes while it is converted: rows added (thumbnails decoded
-// meanwhile), moved and deleted. The conversion reads the rows between
-// slides; under ThreadSanitizer this shows that nothing is shared unguarded.
+// meanwhile), moved and deleted. The video is the show as it stood when
+// Convert was pressed.
 TEST_F(ConvertTest, TheListMayChangeDuringAConversion) {
   openForVideo("mp42", {320, 240});
   addSlides(6, 2.0f, 1.0f);
@@ -213,6 +272,7 @@ TEST_F(ConvertTest, TheListMayChangeDuringAConversion) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages[0].text.startsWith("Done.")) << messages[0].text.toStdString();
   EXPECT_EQ(decodeErrors(dir.filePath("show.avi")), "");
+  EXPECT_EQ(framesIn(dir.filePath("show.avi")), 6 * (25 + 24));
 }
 
 }  // namespace

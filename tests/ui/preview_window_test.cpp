@@ -269,8 +269,8 @@ TEST_F(PreviewWindowTest, FramesAreTheVideosFramesAtTheSameProgress) {
   // At 100 frames a second, a one-second transition writes progress 1 to 99
   // after the 50 still frames of its slide.
   const OutputOptions video{dir.filePath("out.avi"), "dib ", 100, kSize};
-  Conversion conversion;
-  ASSERT_EQ(conversion.run(rows, video, {}, kC).outcome, Conversion::Outcome::Done);
+  ASSERT_EQ(runConversion(rows, video, ConversionControl(), {}, kC).outcome,
+            ConversionResult::Outcome::Done);
   const test::ProcessResult decoded =
       test::ffmpeg({"-i", video.fileName, "-f", "rawvideo", "-pix_fmt", "bgr24", "-"});
   ASSERT_EQ(decoded.exitCode, 0) << decoded.err.toStdString();
