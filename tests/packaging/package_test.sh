@@ -41,7 +41,7 @@ echo "package: $deb ($(stat -c %s "$deb") bytes)"
 dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' > "$work/contents"
 for file in /usr/bin/reelcraft /usr/bin/reelcraft-fx /usr/bin/reelcraft-batch \
     /usr/share/reelcraft/manual/index.html /usr/share/applications/reelcraft.desktop \
-    /usr/share/metainfo/com.quillbyte.Reelcraft.metainfo.xml \
+    /usr/share/metainfo/com.quillbyte.reelcraft.metainfo.xml \
     /usr/share/icons/hicolor/scalable/apps/reelcraft.svg \
     /usr/share/doc/reelcraft/copyright /usr/share/doc/reelcraft/changelog.gz \
     /usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/reelcraft.png; do
@@ -55,7 +55,7 @@ done
 lintian --fail-on error --tag-display-limit 0 "$deb" | tee "$work/lintian" ||
   fail "lintian found errors"
 dpkg-deb -x "$deb" "$work/root"
-appstreamcli validate --no-net "$work/root/usr/share/metainfo/com.quillbyte.Reelcraft.metainfo.xml" ||
+appstreamcli validate --no-net "$work/root/usr/share/metainfo/com.quillbyte.reelcraft.metainfo.xml" ||
   fail "appstreamcli validate"
 desktop-file-validate "$work/root/usr/share/applications/reelcraft.desktop" || fail "desktop-file-validate"
 for size in 16 22 24 32 48 64 128 256; do
