@@ -22,16 +22,18 @@ RUN apt-get update \
 COPY . /src
 RUN cmake -S /src -B /build -G Ninja -DCMAKE_BUILD_TYPE=Release -DREELCRAFT_WITH_BENCH=OFF \
       -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON > /dev/null \
- && cmake --build /build --target reelcraft reelcraft-fx manual icons debian_changelog \
+ && cmake --build /build --target reelcraft reelcraft-fx manual man_pages icons debian_changelog \
  && cd /build && cpack -G DEB > /dev/null
 
 # The run: Debian with the package and the libraries it depends on, without
-# what a server needs no copy of (the manual, documentation, translations).
+# what a server needs no copy of: the manual, documentation, translations,
+# icons, keyboard maps, and Mesa's OpenGL drivers with the LLVM they are
+# compiled with (190 MB), which only a window that draws with OpenGL loads.
 FROM ${BASE}
-RUN printf '%s\n' 'path-exclude=/usr/share/reelcraft/manual/*' 'path-exclude=/usr/share/doc/*' \
-      'path-include=/usr/share/doc/*/copyright' 'path-exclude=/usr/share/man/*' \
-      'path-exclude=/usr/share/locale/*' 'path-exclude=/usr/share/icons/*' \
-      > /etc/dpkg/dpkg.cfg.d/reelcraft-slim
+RUN printf 'path-exclude=%s\n' '/usr/share/reelcraft/manual/*' '/usr/share/doc/*' '/usr/share/man/*' \
+      '/usr/share/locale/*' '/usr/share/icons/*' '/usr/share/X11/xkb/*' '/usr/lib/*/dri/*' \
+      '/usr/lib/*/libLLVM-*' '/usr/lib/*/libz3.so*' > /etc/dpkg/dpkg.cfg.d/reelcraft-slim \
+ && echo 'path-include=/usr/share/doc/*/copyright' >> /etc/dpkg/dpkg.cfg.d/reelcraft-slim
 COPY --from=build /build/reelcraft_*.deb /tmp/
 RUN apt-get update \
  && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends /tmp/reelcraft_*.deb \

@@ -53,7 +53,8 @@ if ! "${podman[@]}" image exists "$base"; then
     'path-exclude=/usr/share/locale/*' 'path-include=/usr/share/locale/locale.alias' \
     > "$root/etc/dpkg/dpkg.cfg.d/slim"
   find "$root/usr/share/doc" -mindepth 2 ! -name copyright ! -type d -delete
-  rm -rf "$root"/usr/share/{man,info}/* "$root"/var/lib/apt/lists/* "$root"/var/cache/apt/*.bin
+  rm -rf "$root"/usr/share/{man,info}/* "$root"/var/lib/apt/lists/* "$root"/var/cache/apt/*.bin \
+    "$root"/var/cache/apt/archives/*.deb
   find "$root/usr/share/locale" -mindepth 1 -maxdepth 1 ! -name locale.alias -exec rm -rf {} +
   tar -C "$root" -c . | "${podman[@]}" import - "$base" > /dev/null
   rm -rf "$root"

@@ -44,6 +44,7 @@ for file in /usr/bin/reelcraft /usr/bin/reelcraft-fx /usr/bin/reelcraft-batch \
     /usr/share/metainfo/com.quillbyte.reelcraft.metainfo.xml \
     /usr/share/icons/hicolor/scalable/apps/reelcraft.svg \
     /usr/share/doc/reelcraft/copyright /usr/share/doc/reelcraft/changelog.gz \
+    /usr/share/man/man1/{reelcraft,reelcraft-fx,reelcraft-batch}.1.gz \
     /usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/reelcraft.png; do
   grep -qx "$file" "$work/contents" || fail "the package lacks $file"
 done
