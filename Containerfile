@@ -26,18 +26,21 @@ RUN cmake -S /src -B /build -G Ninja -DCMAKE_BUILD_TYPE=Release -DREELCRAFT_WITH
  && cd /build && cpack -G DEB > /dev/null
 
 # The run: Debian with the package and the libraries it depends on, without
-# what a server needs no copy of: the manual, documentation, translations,
-# icons, keyboard maps, and Mesa's OpenGL drivers with the LLVM they are
-# compiled with (190 MB), which only a window that draws with OpenGL loads.
+# the files of those packages that the unattended run never opens: the
+# manual, documentation, translations, icons, the X11 keyboard and locale
+# data, tablet descriptions, Mesa's OpenGL drivers with the LLVM they are
+# compiled with (160 MB), which only a window that draws with OpenGL loads,
+# and Intel's hardware encoder runtime (25 MB), which only the *_qsv
+# encoders load.
 FROM ${BASE}
 RUN printf 'path-exclude=%s\n' '/usr/share/reelcraft/manual/*' '/usr/share/doc/*' '/usr/share/man/*' \
-      '/usr/share/locale/*' '/usr/share/icons/*' '/usr/share/X11/xkb/*' '/usr/lib/*/dri/*' \
-      '/usr/lib/*/libLLVM-*' '/usr/lib/*/libz3.so*' > /etc/dpkg/dpkg.cfg.d/reelcraft-slim \
+      '/usr/share/locale/*' '/usr/share/icons/*' '/usr/share/X11/*' '/usr/share/libwacom/*' \
+      '/usr/lib/*/dri/*' '/usr/lib/*/libLLVM-*' '/usr/lib/*/libz3.so*' '/usr/lib/*/libmfxhw64.so*' \
+      '/usr/lib/*/mfx/*' > /etc/dpkg/dpkg.cfg.d/reelcraft-slim \
  && echo 'path-include=/usr/share/doc/*/copyright' >> /etc/dpkg/dpkg.cfg.d/reelcraft-slim
-COPY --from=build /build/reelcraft_*.deb /tmp/
-RUN apt-get update \
- && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends /tmp/reelcraft_*.deb \
- && rm -rf /var/lib/apt/lists/* /var/cache/apt/* /var/log/* /tmp/*.deb \
+RUN --mount=type=bind,from=build,source=/build,target=/packages apt-get update \
+ && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends /packages/reelcraft_*.deb \
+ && rm -rf /var/lib/apt/lists/* /var/cache/apt/* /var/log/* \
  && useradd --uid 1000 --user-group --create-home --shell /usr/sbin/nologin reelcraft \
  && mkdir -p /input /output /config/Quillbyte \
  && chown reelcraft:reelcraft /output

@@ -20,7 +20,7 @@ photos=$(cd "$photos" && pwd)
 
 mkdir -p "$work/bin" "$work/config/Quillbyte"
 ln -s "$(pwd)/$build/src/reelcraft" "$work/bin/reelcraft"
-export PATH=$work/bin:$(pwd)/batch:$PATH XDG_CONFIG_HOME=$work/config
+export PATH=$work/bin:$PWD/batch:$PATH XDG_CONFIG_HOME=$work/config
 reelcraft-batch settings --size 1280x720 --fps 25 --photo 4 --transition 1 --effect 5 \
   > "$work/config/Quillbyte/Reelcraft.reg"
 shows=20
@@ -48,7 +48,7 @@ done
 single=$(echo "$(now) - $start" | bc -l)
 report "single runs, 1x$cores" "$single"
 
-best= best_seconds=
+best="" best_seconds=""
 for ((jobs = 1; jobs <= cores; jobs++)); do
   ((cores % jobs == 0)) || continue
   threads=$((cores / jobs))

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the batch tests share: sourced with $build set. Puts the build's
 # reelcraft and batch/reelcraft-batch first on PATH, with settings of their
 # own for small, quick videos (64x48, 10 frames a second, 1 s slides), in a

@@ -101,6 +101,6 @@ for index in 0 1; do
     -e REELCRAFT_SETTINGS="--size 160x120 --fps 10" "$image" reelcraft-batch index /data/videos /data/shows ||
     fail "reelcraft-batch index $index in the container"
 done
-[ -s "$work/out/a.avi" ] && [ -s "$work/out/b.avi" ] || fail "the indexed shows' videos are missing"
+if [ ! -s "$work/out/a.avi" ] || [ ! -s "$work/out/b.avi" ]; then fail "the indexed shows' videos are missing"; fi
 "${podman[@]}" rmi "$image" > /dev/null
 echo "container image built and checked"
