@@ -1,8 +1,9 @@
 # shellcheck shell=bash
 # What the batch tests share: sourced with $build set. Puts the build's
 # reelcraft and batch/reelcraft-batch first on PATH, with settings of their
-# own for small, quick videos (64x48, 10 frames a second, 1 s slides), in a
-# scratch folder $work removed at the end.
+# own for small, quick videos (64x48, 10 frames a second, 1 s slides, each
+# with effect 5: a random draw could give effect 0, which takes a frame
+# more), in a scratch folder $work removed at the end.
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 fail() {
@@ -18,7 +19,7 @@ ln -s "$build/src/reelcraft" "$work/bin/reelcraft"
 export PATH=$work/bin:$repo/batch:$PATH
 export XDG_CONFIG_HOME=$work/config
 unset DISPLAY WAYLAND_DISPLAY
-reelcraft-batch settings --size 64x48 --fps 10 --photo 1 --transition 0.5 \
+reelcraft-batch settings --size 64x48 --fps 10 --photo 1 --transition 0.5 --effect 5 \
   > "$work/config/Quillbyte/Reelcraft.reg"
 
 # COUNT shows of three small photos each: PARENT/show01 ...

@@ -78,7 +78,7 @@ status=0
   grep -q '<figure>' "$manual" || fail "no manual at $manual"
   # An unattended conversion of samples/, with settings of its own.
   mkdir -p "$work/config/Quillbyte"
-  reelcraft-batch settings --size 320x240 --fps 10 --photo 2 --transition 1 \
+  reelcraft-batch settings --size 320x240 --fps 10 --photo 2 --transition 1 --effect 5 \
     > "$work/config/Quillbyte/Reelcraft.reg"
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$work/config" \
     reelcraft /inputfolder="$repo/samples" /outputfile="$work/samples.avi" > /dev/null ||
@@ -86,7 +86,8 @@ status=0
   frames=$(ffprobe -v error -count_frames -select_streams v:0 \
     -show_entries stream=width,nb_read_frames -of csv=p=0 "$work/samples.avi")
   # Five slides of 2 s at 10 frames a second, 19 frames each (as the
-  # default 8 s at 25 make 199).
+  # default 8 s at 25 make 199) with a transition effect (effect 0, which a
+  # random draw can give, takes one more).
   [ "$frames" = 320,95 ] || fail "the video is not 320 wide with 95 frames: $frames"
   echo "installed package: --version, conversion, manual"
 ) || status=$?
