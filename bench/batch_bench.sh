@@ -6,7 +6,7 @@
 # combination of jobs x threads = cores, against the sum of the twenty shows
 # converted one after another, each alone on every core. Prints the wall
 # time, the shows per minute and the speed against the single runs of each,
-# and the best combination.
+# and the best combination. Every conversion must succeed.
 # Usage: bench/batch_bench.sh [BUILD_DIR] [PHOTO_DIR]
 # (the photos are made in PHOTO_DIR, or a temporary folder, when missing)
 set -euo pipefail
@@ -40,25 +40,44 @@ report() {  # label seconds
     "$(echo "$single / $2" | bc -l)"
 }
 
-printf '%d shows of 5 photos at 1280x720, %d cores\n' "$shows" "$cores"
-start=$(now)
-for show in "$work"/shows/*; do
-  REELCRAFT_THREADS=$cores reelcraft /inputfolder="$show" /outputfile="$work/single.avi" > /dev/null 2>&1
-done
-single=$(echo "$(now) - $start" | bc -l)
-report "single runs, 1x$cores" "$single"
-
-best="" best_seconds=""
-for ((jobs = 1; jobs <= cores; jobs++)); do
-  ((cores % jobs == 0)) || continue
-  threads=$((cores / jobs))
+# Each way once per round, three rounds (the machines we measure on drift in
+# speed); the best of the three counts.
+singles() {
+  local show
+  for show in "$work"/shows/*; do
+    REELCRAFT_THREADS=$cores reelcraft /inputfolder="$show" /outputfile="$work/single.avi" 2> "$work/err" ||
+      { cat "$work/err" >&2; exit 1; }
+  done
+}
+batch() {  # jobs threads
   rm -rf "$work/videos"
+  REELCRAFT_THREADS=$2 reelcraft-batch run -j "$1" "$work/videos" --parent "$work/shows" > /dev/null
+}
+timed() {  # name command...
+  local start
   start=$(now)
-  REELCRAFT_THREADS=$threads reelcraft-batch run -j "$jobs" "$work/videos" --parent "$work/shows" > /dev/null
-  seconds=$(echo "$(now) - $start" | bc -l)
-  report "reelcraft-batch ${jobs}x$threads" "$seconds"
+  "${@:2}"
+  echo "$(now) - $start" | bc -l >> "$work/time.$1"
+}
+ways=()
+for ((jobs = 1; jobs <= cores; jobs++)); do
+  ((cores % jobs == 0)) && ways+=("$jobs")
+done
+for _ in 1 2 3; do
+  timed single singles
+  for jobs in "${ways[@]}"; do timed "batch$jobs" batch "$jobs" $((cores / jobs)); done
+done
+fastest() { sort -n "$work/time.$1" | head -1; }
+
+printf '%d shows of 5 photos at 1280x720, %d cores, the best of 3 runs\n' "$shows" "$cores"
+single=$(fastest single)
+report "single runs, 1x$cores" "$single"
+best="" best_seconds=""
+for jobs in "${ways[@]}"; do
+  seconds=$(fastest "batch$jobs")
+  report "reelcraft-batch ${jobs}x$((cores / jobs))" "$seconds"
   if [ -z "$best" ] || (($(echo "$seconds < $best_seconds" | bc))); then
-    best=${jobs}x$threads best_seconds=$seconds
+    best=${jobs}x$((cores / jobs)) best_seconds=$seconds
   fi
 done
 echo "best: $best (jobs x threads)"
