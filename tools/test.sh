@@ -2,8 +2,9 @@
 # Builds and runs every test: the full build and the Debian package made of
 # it (installed into the machine, so run as root), then the player core, the
 # windows (whose conversion and thumbnails run on worker threads) and the
-# conversion's pipeline again under ThreadSanitizer, and the effects and the
-# player core under AddressSanitizer with UndefinedBehaviorSanitizer. Fails
+# conversion's pipeline again under ThreadSanitizer, and every test but the
+# three that limit the address space under AddressSanitizer with
+# UndefinedBehaviorSanitizer. Fails
 # as well on a source file that clang-format would change, or an FFmpeg or
 # LibRaw header included outside src/media/.
 set -euo pipefail
@@ -31,5 +32,7 @@ build-tsan/tests/ui/ui_tests
 build-tsan/tests/app/app_tests \
   --gtest_filter='Conversion*:-ConversionTest.AFrameSizeMemoryCannotHoldEndsWithAMessage'
 
-tools/setup.sh build-asan -DREELCRAFT_WITH_PLATFORM=OFF -DREELCRAFT_SANITIZE=address,undefined
-ctest --test-dir build-asan -j"$(nproc)" --output-on-failure
+# Every test again under AddressSanitizer with UBSan, but those that limit the
+# address space, where the sanitizer's shadow memory cannot fit.
+tools/setup.sh build-asan -DREELCRAFT_WITH_BENCH=OFF -DREELCRAFT_SANITIZE=address,undefined
+ctest --test-dir build-asan -j"$(nproc)" --output-on-failure -E 'MemoryCannotHold|NotEnoughMemory'

@@ -24,6 +24,17 @@ QUrl homePage(const QString& programDir) {
   return manual.isEmpty() ? QUrl() : QUrl::fromLocalFile(manual);
 }
 
+QString cannotOpenMessage(const QUrl& url) {
+  if (url.isLocalFile()) {
+    return QStringLiteral(
+               "The manual could not be opened: no program to show it was found. It is at %1.")
+        .arg(url.toLocalFile());
+  }
+  return QStringLiteral(
+             "The home page could not be opened: no web browser was found. Its address is %1.")
+      .arg(url.toString());
+}
+
 QString aboutText() {
   return QStringLiteral("Reelcraft %1\n%2\n\nQt %3\n%4")
       .arg(QString::fromLatin1(REELCRAFT_VERSION), QString::fromLatin1(kLicence),

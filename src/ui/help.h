@@ -21,6 +21,10 @@ QString findManual(const QString& programDir);
 // Where Home page leads: kHomePage, or else the manual found from `programDir`.
 QUrl homePage(const QString& programDir);
 
+// What the window says when no program could be started to show `url`: the
+// manual's path, or the home page's address, so that the user can open it.
+QString cannotOpenMessage(const QUrl& url);
+
 // The About box: name, version, licence and the Qt and FFmpeg in use.
 QString aboutText();
 

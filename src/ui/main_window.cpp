@@ -71,6 +71,14 @@ const std::vector<CommandInfo>& commandTable() {
 
 constexpr int kThumbnailSize = 64;
 
+// "Add photos to list (Ctrl+O)": the hint and, when the command has one, its
+// key as this platform writes it.
+QString hintWithShortcut(const CommandInfo& info) {
+  const QString hint = QString::fromUtf8(info.hint);
+  if (info.shortcut.isEmpty()) return hint;
+  return QStringLiteral("%1 (%2)").arg(hint, info.shortcut.toString(QKeySequence::NativeText));
+}
+
 QString versionText() {
   return QString::fromLatin1(REELCRAFT_VERSION);
 }
@@ -88,11 +96,13 @@ MainWindow::MainWindow(SettingsStore store, QWidget* parent)
   layOut();
   applySettings();
   progress_->hide();
+  // Enter then presses Add Photo, the window's default command.
+  view_->setFocus();
 }
 
 MainWindow::~MainWindow() {
   // A window destroyed without closing still ends its work first.
-  loaders_.clear();
+  cancelAdding();
   if (conversionThread_.joinable()) {
     conversion_.abortNow();
     conversionThread_.join();
@@ -111,7 +121,7 @@ void MainWindow::createCommands() {
   for (const CommandInfo& info : commandTable()) {
     auto* action = new QAction(QIcon(QStringLiteral(":/icons/%1.svg").arg(info.icon)),
                                QString::fromUtf8(info.caption), this);
-    action->setToolTip(QString::fromUtf8(info.hint));
+    action->setToolTip(hintWithShortcut(info));
     action->setShortcut(info.shortcut);
     auto* button = new QToolButton(this);
     button->setObjectName(QString::fromLatin1(info.name));
@@ -220,7 +230,6 @@ void MainWindow::layOut() {
 
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("StatusLine"));
-  status_->setAccessibleName(tr("Status"));
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   status_->setFocusPolicy(Qt::NoFocus);
   progress_ = new QProgressBar(this);
@@ -315,8 +324,8 @@ void MainWindow::addPhotos() {
   }
   // Margins take the list's own background, so the thumbnail sits in it.
   const QColor background = view_->palette().color(QPalette::Base);
-  auto* loader = new ThumbnailLoader(paths, background);
-  loaders_.emplace_back(loader);
+  auto* loader = new ThumbnailLoader(paths, background, this);
+  loaders_.push_back(loader);
   connect(loader, &ThumbnailLoader::ready, this,
           [this, loader](int index, const QImage& t) { thumbnailReady(loader, index, t); });
   connect(
@@ -335,13 +344,21 @@ void MainWindow::addPhotoRow(const QString& path, const QPixmap& thumbnail) {
 void MainWindow::thumbnailReady(ThumbnailLoader* loader, int index, const QImage& thumbnail) {
   QPixmap picture = thumbnail.isNull() ? unreadablePlaceholder() : QPixmap::fromImage(thumbnail);
   addPhotoRow(loader->path(index), picture);
+  updateStatusBar();
   progress_->setValue(index * 100 / loader->count());
 }
 
 void MainWindow::addingFinished(ThumbnailLoader* loader) {
-  std::erase_if(loaders_, [loader](const auto& l) { return l.get() == loader; });
+  std::erase(loaders_, loader);
+  loader->cancelAndDeleteLater();
   updateProgressVisibility();
   updateStatusBar();
+}
+
+void MainWindow::cancelAdding() {
+  for (ThumbnailLoader* loader : loaders_) loader->cancelAndDeleteLater();
+  loaders_.clear();
+  updateProgressVisibility();
 }
 
 const QPixmap& MainWindow::unreadablePlaceholder() {
@@ -376,11 +393,18 @@ void MainWindow::moveDown() {
 }
 
 void MainWindow::deleteSelected() {
-  slides_.remove(selectedRows());
+  const QList<int> rows = selectedRows();
+  if (rows.isEmpty()) return;
+  slides_.remove(rows);
+  // The row that now stands where the first deleted one stood, so that
+  // Delete again goes on deleting.
+  const int next = std::min(rows.front(), slides_.rowCount() - 1);
+  selectRows(next >= 0 ? QList<int>{next} : QList<int>{});
   updateStatusBar();
 }
 
 void MainWindow::clearList() {
+  cancelAdding();
   slides_.clear();
   updateStatusBar();
 }
@@ -395,6 +419,11 @@ void MainWindow::convertOrStop() {
     return;
   }
   if (converting()) return;  // a stopped conversion is finishing its slide
+  if (addingPhotos()) {
+    showMessage(this, MessageKind::Warning,
+                tr("Photos are still being added to the list. Convert when they are all in."));
+    return;
+  }
   if (slides_.rowCount() < 2) {
     showMessage(this, MessageKind::Warning, QString::fromLatin1(kTooFewSlides));
     return;
@@ -456,7 +485,7 @@ void MainWindow::conversionFinished() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   closing_ = true;
-  loaders_.clear();
+  cancelAdding();
   if (conversionThread_.joinable()) {
     // Ends at the next frame; the file is closed properly before the window.
     conversion_.abortNow();
@@ -480,7 +509,7 @@ void MainWindow::showHelp() {
                     .arg(QCoreApplication::applicationDirPath()));
     return;
   }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
+  openInViewer(QUrl::fromLocalFile(manual));
 }
 
 void MainWindow::showHomePage() {
@@ -488,7 +517,12 @@ void MainWindow::showHomePage() {
   if (url.isEmpty())
     showMessage(this, MessageKind::Warning, tr("The program's home page is not known."));
   else
-    QDesktopServices::openUrl(url);
+    openInViewer(url);
+}
+
+void MainWindow::openInViewer(const QUrl& url) {
+  if (!QDesktopServices::openUrl(url))
+    showMessage(this, MessageKind::Warning, cannotOpenMessage(url));
 }
 
 void MainWindow::showAbout() {

@@ -81,6 +81,8 @@ class MainWindow : public QMainWindow {
   void addPhotoRow(const QString& path, const QPixmap& thumbnail);
   void thumbnailReady(ThumbnailLoader* loader, int index, const QImage& thumbnail);
   void addingFinished(ThumbnailLoader* loader);
+  // Drops the photos still being added; those in the list stay.
+  void cancelAdding();
   const QPixmap& unreadablePlaceholder();
 
   void moveUp();
@@ -100,6 +102,9 @@ class MainWindow : public QMainWindow {
   void conversionFinished();
   void showHelp();
   void showHomePage();
+  // Opens the page with the desktop's viewer, or says where it is when no
+  // viewer could be started.
+  void openInViewer(const QUrl& url);
   void showAbout();
 
   SettingsStore store_;
@@ -113,7 +118,7 @@ class MainWindow : public QMainWindow {
   std::vector<QAction*> actions_;
   std::vector<QToolButton*> buttons_;
 
-  std::vector<std::unique_ptr<ThumbnailLoader>> loaders_;
+  std::vector<ThumbnailLoader*> loaders_;  // the batches being added, children of the window
   QPixmap placeholder_;
 
   Conversion conversion_;

@@ -2,7 +2,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QtConcurrent/QtConcurrentRun>
+#include <utility>
 
 #include "media/image_reader.h"
 #include "media/media_error.h"
@@ -56,7 +56,9 @@ const std::vector<PhotoFilter>& photoFilters() {
 }
 
 PhotoFileDialog::PhotoFileDialog(QWidget* parent)
-    : QFileDialog(parent), preview_(new QLabel(this)) {
+    : QFileDialog(parent),
+      preview_(new QLabel(this)),
+      background_(preview_->palette().color(QPalette::Window)) {
   setOption(DontUseNativeDialog);
   setFileMode(ExistingFiles);
   setAcceptMode(AcceptOpen);
@@ -78,33 +80,58 @@ PhotoFileDialog::PhotoFileDialog(QWidget* parent)
     grid->addWidget(preview_, 0, grid->columnCount(), grid->rowCount(), 1, Qt::AlignTop);
   connect(this, &QFileDialog::currentChanged, this, &PhotoFileDialog::showPreview);
   resize(760, 460);
-  connect(&decoding_, &QFutureWatcher<QImage>::finished, this, [this] {
-    if (decoding_.property("path").toString() == wanted_)
-      preview_->setPixmap(QPixmap::fromImage(decoding_.result()));
-    else
-      showPreview(wanted_);  // the cursor moved on while this one was decoded
-  });
+  connect(this, &PhotoFileDialog::pictureDecoded, this, &PhotoFileDialog::showDecoded,
+          Qt::QueuedConnection);
+  decoder_ = std::thread([this] { decode(); });
 }
 
 PhotoFileDialog::~PhotoFileDialog() {
-  decoding_.waitForFinished();
+  {
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+  }
+  asked_.notify_one();
+  decoder_.join();  // at most the one small picture being decoded
 }
 
 void PhotoFileDialog::showPreview(const QString& path) {
-  wanted_ = path;
-  if (decoding_.isRunning()) return;  // picked up when the running decode ends
   preview_->clear();
-  if (path.isEmpty() || !QFileInfo(path).isFile()) return;
-  const QColor background = preview_->palette().color(QPalette::Window);
-  decoding_.setProperty("path", path);
-  decoding_.setFuture(QtConcurrent::run([path, background] {
+  {
+    std::lock_guard lock(mutex_);
+    wanted_ = path;
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+    pending_ = path;
+  }
+  asked_.notify_one();
+}
+
+void PhotoFileDialog::showDecoded() {
+  std::lock_guard lock(mutex_);
+  // A picture of a file the cursor has left is not shown; the one it is on
+  // now is decoded next.
+  if (decodedPath_ == wanted_) preview_->setPixmap(QPixmap::fromImage(decoded_));
+}
+
+void PhotoFileDialog::decode() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    asked_.wait(lock, [this] { return closing_ || !pending_.isNull(); });
+    if (closing_) return;
+    const QString path = std::exchange(pending_, QString());
+    lock.unlock();
+    QImage picture;
     try {
-      return readFittedPhoto(path, {kPreviewSize - 4, kPreviewSize - 4}, background.rgb(),
-                             ResampleFilter::FastLinear);
+      picture = readFittedPhoto(path, {kPreviewSize - 4, kPreviewSize - 4}, background_.rgb(),
+                                ResampleFilter::FastLinear);
     } catch (const MediaError&) {
-      return QImage();
     }
-  }));
+    lock.lock();
+    decodedPath_ = path;
+    decoded_ = std::move(picture);
+    lock.unlock();
+    emit pictureDecoded(QPrivateSignal());
+    lock.lock();
+  }
 }
 
 QStringList choosePhotos(QWidget* parent) {

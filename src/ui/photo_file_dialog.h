@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QFileDialog>
-#include <QFutureWatcher>
 #include <QImage>
 #include <QStringList>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 class QLabel;
 
@@ -20,7 +22,8 @@ const std::vector<PhotoFilter>& photoFilters();
 
 // Qt's own file dialog (not the desktop's, so that it can show a picture of
 // the photo under the cursor beside the file list), for several existing
-// files, with the photo filters.
+// files, with the photo filters. The pictures are decoded on a thread the
+// dialog owns: started with it, joined when it goes.
 class PhotoFileDialog : public QFileDialog {
   Q_OBJECT
 
@@ -28,12 +31,25 @@ class PhotoFileDialog : public QFileDialog {
   explicit PhotoFileDialog(QWidget* parent = nullptr);
   ~PhotoFileDialog() override;
 
+ signals:
+  // Emitted by the decoding thread, received on the dialog's.
+  void pictureDecoded(QPrivateSignal);
+
  private:
   void showPreview(const QString& path);
+  void showDecoded();
+  void decode();
 
   QLabel* preview_;
-  QFutureWatcher<QImage> decoding_;
-  QString wanted_;  // the file whose picture the preview should show
+  const QColor background_;
+  std::mutex mutex_;  // guards what follows, up to the thread
+  std::condition_variable asked_;
+  QString wanted_;   // the file whose picture the preview should show
+  QString pending_;  // the file to decode next; null for none
+  QString decodedPath_;
+  QImage decoded_;
+  bool closing_ = false;
+  std::thread decoder_;
 };
 
 // Asks the user for photos; none when the dialog is cancelled.

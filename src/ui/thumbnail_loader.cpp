@@ -17,8 +17,23 @@ QImage makeThumbnail(const QString& path, QColor background) {
 
 ThumbnailLoader::ThumbnailLoader(const QStringList& paths, QColor background, QObject* parent)
     : QObject(parent), paths_(paths), background_(background) {
+  // Connected here, on the loader's thread: the workers only emit.
+  connect(this, &ThumbnailLoader::decoded, this, &ThumbnailLoader::handOver, Qt::QueuedConnection);
+  connect(this, &ThumbnailLoader::workerEnded, this, &ThumbnailLoader::countWorkerEnded,
+          Qt::QueuedConnection);
   const int threads = std::max(1, std::min(int(std::thread::hardware_concurrency()), count()));
+  workersRunning_ = threads;
   for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
+}
+
+void ThumbnailLoader::cancelAndDeleteLater() {
+  cancelled_ = true;
+  deleteWhenEnded_ = true;
+  if (workersRunning_ == 0) deleteLater();
+}
+
+void ThumbnailLoader::countWorkerEnded() {
+  if (--workersRunning_ == 0 && deleteWhenEnded_) deleteLater();
 }
 
 ThumbnailLoader::~ThumbnailLoader() {
@@ -34,13 +49,14 @@ void ThumbnailLoader::work() {
       std::lock_guard lock(mutex_);
       done_.emplace(i, std::move(thumbnail));
     }
-    QMetaObject::invokeMethod(this, &ThumbnailLoader::handOver, Qt::QueuedConnection);
+    emit decoded(QPrivateSignal());
   }
+  emit workerEnded(QPrivateSignal());
 }
 
 void ThumbnailLoader::handOver() {
   // Every thumbnail that is next in order.
-  while (nextToHand_ < count()) {
+  while (nextToHand_ < count() && !cancelled_) {
     QImage thumbnail;
     {
       std::lock_guard lock(mutex_);
@@ -51,7 +67,7 @@ void ThumbnailLoader::handOver() {
     }
     emit ready(nextToHand_++, thumbnail);
   }
-  if (nextToHand_ == count()) {
+  if (nextToHand_ == count() && !cancelled_) {
     ++nextToHand_;  // finished only once
     emit finished();
   }

@@ -10,6 +10,8 @@
 #include "effects/effects.h"
 #include "main_window_fixture.h"
 #include "modal_driver.h"
+#include "ui/help.h"
+#include "ui/thumbnail_loader.h"
 
 namespace reelcraft::ui::test {
 namespace {
@@ -46,8 +48,10 @@ TEST_F(MainWindowTest, StartsAsTheProgramsWindow) {
     EXPECT_EQ(header->length(), w.slideView()->viewport()->width()) << width;
   }
   EXPECT_EQ(w.button(C::AddPhoto)->text(), "Add Photo");
-  EXPECT_EQ(w.button(C::AddPhoto)->toolTip(), "Add photos to list");
-  EXPECT_EQ(w.button(C::ItemProperties)->toolTip(), "Change selected item's properties");
+  // Hints name the command's key; a command without one has the hint alone.
+  EXPECT_EQ(w.button(C::AddPhoto)->toolTip(), "Add photos to list (Ctrl+O)");
+  EXPECT_EQ(w.button(C::ItemProperties)->toolTip(), "Change selected item's properties (F2)");
+  EXPECT_EQ(w.button(C::About)->toolTip(), "About");
   EXPECT_EQ(w.button(C::MoveUp)->size(), QSize(25, 25));
 }
 
@@ -215,6 +219,29 @@ TEST_F(EditingTest, DeleteKeepsTheOtherRowsAndEveryThumbnail) {
   EXPECT_EQ(order(), "0033");
 }
 
+TEST_F(EditingTest, AfterDeleteTheRowInItsPlaceIsSelected) {
+  struct Case {
+    QList<int> selected;
+    QString order;  // after one Delete
+    QList<int> selectedAfter;
+  };
+  for (const Case& k : {Case{{1, 2}, "0033", {1}}, Case{{3}, "001122", {2}},
+                        Case{{0}, "112233", {0}}, Case{{0, 1, 2, 3}, "", {}}}) {
+    fill(4);
+    select(k.selected);
+    click(C::Delete);
+    EXPECT_EQ(order(), k.order);
+    EXPECT_EQ(selected(), k.selectedAfter) << k.order.toStdString();
+  }
+  // So Delete again goes on deleting, down to the last row.
+  fill(3);
+  select({0});
+  for (const char* left : {"1122", "22", ""}) {
+    click(C::Delete);
+    EXPECT_EQ(order(), left);
+  }
+}
+
 TEST_F(EditingTest, ClearEmptiesRowsAndThumbnails) {
   fill(3);
   click(C::Clear);
@@ -306,6 +333,84 @@ TEST_F(MainWindowTest, EveryControlHasANameAndTheKeyboardReachesIt) {
     if (w->focusPolicy() & Qt::TabFocus) reached.insert(w);
   for (std::size_t i = 3; i < controls.size(); ++i) EXPECT_TRUE(reached.count(controls[i])) << i;
   EXPECT_TRUE(reached.count(window->slideView()));
+}
+
+class AddingTest : public MainWindowTest {
+ protected:
+  // Photos enough that the batch is still being added when the test acts.
+  QStringList manyPhotos(int count) {
+    QStringList paths;
+    for (int i = 0; i < count; ++i)
+      paths << photo(QString("many%1.png").arg(i, 3, 10, QChar('0')), patternImage(900, 700, i));
+    return paths;
+  }
+};
+
+TEST_F(AddingTest, ClearWhileAddingDropsThePhotosStillComing) {
+  open();
+  chosen = manyPhotos(40);
+  click(C::AddPhoto);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->slides().rowCount() > 0; }, 20000));
+  click(C::Clear);
+  EXPECT_FALSE(window->addingPhotos());
+  // Every thread of the batch ends, and with it the batch; nothing more arrives.
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return window->findChildren<ThumbnailLoader*>().isEmpty(); }, 20000));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->slides().rowCount(), 0);
+  EXPECT_EQ(window->statusLine()->text().left(10), "Files: 0 |");
+  EXPECT_FALSE(window->progressBar()->isVisible());
+}
+
+TEST_F(AddingTest, ConvertWaitsUntilEveryPhotoIsIn) {
+  open([this](Settings& s) { s.fileName = dir.filePath("show.avi"); });
+  chosen = manyPhotos(40);
+  click(C::AddPhoto);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->slides().rowCount() > 1; }, 20000));
+  ASSERT_TRUE(window->addingPhotos());
+  click(C::Convert);
+  EXPECT_FALSE(window->converting());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].kind, MessageKind::Warning);
+  EXPECT_TRUE(messages[0].text.contains("still being added")) << messages[0].text.toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->addingPhotos(); }, 20000));
+  EXPECT_EQ(window->slides().rowCount(), 40);
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("show.avi")));
+}
+
+TEST_F(MainWindowTest, StartsWithTheListFocusedSoEnterAddsPhotos) {
+  open();
+  ASSERT_EQ(QApplication::focusWidget(), window->slideView());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(dialogsShown, 1);
+}
+
+TEST_F(MainWindowTest, TheStatusLineIsReadAsItsText) {
+  open();
+  QAccessibleInterface* status = QAccessible::queryAccessibleInterface(window->statusLine());
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->text(QAccessible::Name), window->statusLine()->text());
+}
+
+// With no program to show a page (none on the search path), Help and Home
+// page say where the manual is.
+TEST_F(MainWindowTest, HelpWithoutAViewerSaysWhereTheManualIs) {
+  const QString manual = findManual(QCoreApplication::applicationDirPath());
+  if (manual.isEmpty()) GTEST_SKIP() << "no manual in this build";
+  open();
+  const QByteArray path = qgetenv("PATH");
+  QTemporaryDir empty;
+  qputenv("PATH", empty.path().toLocal8Bit());
+  qunsetenv("BROWSER");
+  click(C::Help);
+  click(C::HomePage);
+  qputenv("PATH", path);
+  ASSERT_EQ(messages.size(), 2u);
+  for (const Message& m : messages) {
+    EXPECT_EQ(m.kind, MessageKind::Warning);
+    EXPECT_TRUE(m.text.contains("could not be opened")) << m.text.toStdString();
+    EXPECT_TRUE(m.text.contains(manual)) << m.text.toStdString();
+  }
 }
 
 TEST_F(MainWindowTest, FirstRunAndExitWriteEveryValue) {
