@@ -15,7 +15,7 @@ ARG BASE=docker.io/library/debian:bookworm-slim
 FROM ${BASE} AS build
 RUN apt-get update \
  && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
-      g++ cmake ninja-build pkg-config libgtest-dev libbenchmark-dev qt6-base-dev \
+      g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev \
       libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libraw-dev \
       librsvg2-bin dpkg-dev file \
  && rm -rf /var/lib/apt/lists/*
