@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the full build, then the player core, the
+# Builds and runs every test: the full build and the Debian package made of
+# it (installed into the machine, so run as root), then the player core, the
 # windows (whose conversion and thumbnails run on worker threads) and the
 # conversion's pipeline again under ThreadSanitizer, and every test but the
 # three that limit the address space under AddressSanitizer with
@@ -13,6 +14,8 @@ export QT_QPA_PLATFORM=offscreen
 tools/setup.sh build
 tools/check_sources.sh
 ctest --test-dir build -j"$(nproc)" --output-on-failure
+# The Debian package, installed into this machine with apt-get and purged.
+tests/packaging/package_test.sh build
 
 tsan=(-DREELCRAFT_WITH_PLATFORM=ON -DREELCRAFT_WITH_BENCH=OFF -DREELCRAFT_SANITIZE=thread)
 BUILD_TARGET=player_tests tools/setup.sh build-tsan "${tsan[@]}"
