@@ -24,15 +24,13 @@ QUrl homePage(const QString& programDir) {
   return manual.isEmpty() ? QUrl() : QUrl::fromLocalFile(manual);
 }
 
-QString cannotOpenMessage(const QUrl& url) {
+QString cannotOpenMessage(const QString& what, const QUrl& url) {
   if (url.isLocalFile()) {
-    return QStringLiteral(
-               "The manual could not be opened: no program to show it was found. It is at %1.")
-        .arg(url.toLocalFile());
+    return QStringLiteral("%1 could not be opened: no program to show it was found. It is at %2.")
+        .arg(what, url.toLocalFile());
   }
-  return QStringLiteral(
-             "The home page could not be opened: no web browser was found. Its address is %1.")
-      .arg(url.toString());
+  return QStringLiteral("%1 could not be opened: no web browser was found. Its address is %2.")
+      .arg(what, url.toString());
 }
 
 QString aboutText() {

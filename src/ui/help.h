@@ -21,9 +21,9 @@ QString findManual(const QString& programDir);
 // Where Home page leads: kHomePage, or else the manual found from `programDir`.
 QUrl homePage(const QString& programDir);
 
-// What the window says when no program could be started to show `url`: the
-// manual's path, or the home page's address, so that the user can open it.
-QString cannotOpenMessage(const QUrl& url);
+// What the window says when no program could be started to show `what`
+// ("The manual") at `url`: where it is, so that the user can open it.
+QString cannotOpenMessage(const QString& what, const QUrl& url);
 
 // The About box: name, version, licence and the Qt and FFmpeg in use.
 QString aboutText();

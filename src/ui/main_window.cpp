@@ -465,12 +465,24 @@ void MainWindow::conversionFinished() {
     close();
     return;
   }
-  const ConversionReport report =
-      reportConversion(job->result(), job->options().resolution, ReportFor::Window);
-  showMessage(this,
-              job->result().outcome == ConversionResult::Outcome::Failed ? MessageKind::Warning
-                                                                         : MessageKind::Information,
-              report.text);
+  const ConversionResult& result = job->result();
+  const QString text = reportConversion(result, job->options().resolution, ReportFor::Window).text;
+  if (result.outcome == ConversionResult::Outcome::Failed) {
+    showMessage(this, MessageKind::Warning, text);
+  } else if (result.framesWritten == 0) {
+    showMessage(this, MessageKind::Information, text);
+  } else {
+    // A video to watch: the box offers to open it, or the folder that holds it.
+    switch (showMessage(this, MessageKind::VideoWritten, text)) {
+      case kOpenVideo:
+        openInViewer(QUrl::fromLocalFile(result.fileName), tr("The video"));
+        break;
+      case kOpenFolder:
+        openInViewer(QUrl::fromLocalFile(QFileInfo(result.fileName).absolutePath()),
+                     tr("The folder"));
+        break;
+    }
+  }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -501,7 +513,7 @@ void MainWindow::showHelp() {
                     .arg(QCoreApplication::applicationDirPath()));
     return;
   }
-  openInViewer(QUrl::fromLocalFile(manual));
+  openInViewer(QUrl::fromLocalFile(manual), tr("The manual"));
 }
 
 void MainWindow::showHomePage() {
@@ -509,12 +521,12 @@ void MainWindow::showHomePage() {
   if (url.isEmpty())
     showMessage(this, MessageKind::Warning, tr("The program's home page is not known."));
   else
-    openInViewer(url);
+    openInViewer(url, url.isLocalFile() ? tr("The manual") : tr("The home page"));
 }
 
-void MainWindow::openInViewer(const QUrl& url) {
+void MainWindow::openInViewer(const QUrl& url, const QString& what) {
   if (!QDesktopServices::openUrl(url))
-    showMessage(this, MessageKind::Warning, cannotOpenMessage(url));
+    showMessage(this, MessageKind::Warning, cannotOpenMessage(what, url));
 }
 
 void MainWindow::showAbout() {

@@ -101,9 +101,9 @@ class MainWindow : public QMainWindow {
   void conversionFinished();
   void showHelp();
   void showHomePage();
-  // Opens the page with the desktop's viewer, or says where it is when no
-  // viewer could be started.
-  void openInViewer(const QUrl& url);
+  // Opens `what` at `url` with the desktop's viewer, or says where it is when
+  // no viewer could be started.
+  void openInViewer(const QUrl& url, const QString& what);
   void showAbout();
 
   SettingsStore store_;

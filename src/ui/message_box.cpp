@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace reelcraft::ui {
 
@@ -14,22 +15,36 @@ MessageHandler& handler() {
 
 }  // namespace
 
-bool showMessage(QWidget* parent, MessageKind kind, const QString& text) {
+int showMessage(QWidget* parent, MessageKind kind, const QString& text) {
   if (handler()) return handler()(kind, text);
   const QString title = QApplication::applicationDisplayName();
   switch (kind) {
     case MessageKind::Warning:
       QMessageBox::warning(parent, title, text);
-      return true;
+      return kOk;
     case MessageKind::Question:
       // A warning that asks: the user is about to lose something.
       return QMessageBox::warning(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
-             QMessageBox::Yes;
+                     QMessageBox::Yes
+                 ? kYes
+                 : kNo;
     case MessageKind::Information:
       QMessageBox::information(parent, title, text);
-      return true;
+      return kOk;
+    case MessageKind::VideoWritten: {
+      QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+      const QAbstractButton* video =
+          box.addButton(QObject::tr("Open Video"), QMessageBox::ActionRole);
+      const QAbstractButton* folder =
+          box.addButton(QObject::tr("Open Folder"), QMessageBox::ActionRole);
+      box.setDefaultButton(QMessageBox::Ok);
+      box.exec();
+      return box.clickedButton() == video    ? kOpenVideo
+             : box.clickedButton() == folder ? kOpenFolder
+                                             : kOk;
+    }
   }
-  return false;
+  return kNo;
 }
 
 void setMessageHandler(MessageHandler newHandler) {

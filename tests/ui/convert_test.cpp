@@ -1,3 +1,4 @@
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -101,7 +102,7 @@ TEST_F(ConvertTest, ConvertsAndSaysDone) {
   EXPECT_EQ(caption(), "Convert");
   EXPECT_FALSE(window->progressBar()->isVisible());
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].kind, MessageKind::Information);
+  EXPECT_EQ(messages[0].kind, MessageKind::VideoWritten);
   // Per slide 13 still frames and 12 of the transition: two seconds, and the
   // size of 50 uncompressed frames of 9 KB and the file's headers.
   EXPECT_EQ(messages[0].text,
@@ -111,6 +112,37 @@ TEST_F(ConvertTest, ConvertsAndSaysDone) {
   EXPECT_TRUE(messages[0].text.endsWith(" kB")) << messages[0].text.toStdString();
   EXPECT_EQ(framesIn(file), 50);
   EXPECT_TRUE(window->statusLine()->text().contains(file));
+}
+
+// Records the pages the window asks the desktop to open.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+
+ public:
+  UrlRecorder() { QDesktopServices::setUrlHandler("file", this, "open"); }
+  ~UrlRecorder() override { QDesktopServices::unsetUrlHandler("file"); }
+  QList<QUrl> opened;
+
+ public slots:
+  void open(const QUrl& url) { opened << url; }
+};
+
+// The box that says "Done." opens the video or the folder that holds it.
+TEST_F(ConvertTest, TheDoneBoxOpensTheVideoOrItsFolder) {
+  openForVideo();
+  addSlides(2);
+  const QString file = dir.filePath("show.avi");
+  UrlRecorder desktop;
+  for (const int button : {int(kOpenVideo), int(kOpenFolder), int(kOk)}) {
+    answer = button;
+    messages.clear();
+    click(C::Convert);
+    ASSERT_TRUE(waitForEnd());
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().kind, MessageKind::VideoWritten);
+  }
+  EXPECT_EQ(desktop.opened,
+            (QList<QUrl>{QUrl::fromLocalFile(file), QUrl::fromLocalFile(dir.path())}));
 }
 
 TEST_F(ConvertTest, KeepingTheExistingFileTouchesNothing) {
@@ -277,3 +309,5 @@ TEST_F(ConvertTest, TheListMayChangeDuringAConversion) {
 
 }  // namespace
 }  // namespace reelcraft::ui::test
+
+#include "convert_test.moc"

@@ -88,7 +88,7 @@ class MainWindowTest : public ::testing::Test {
   QStringList chosen;
   int dialogsShown = 0;
   std::vector<Message> messages;
-  bool answer = true;
+  int answer = kYes;  // to every box; false is kNo
 };
 
 }  // namespace reelcraft::ui::test
