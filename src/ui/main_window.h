@@ -69,6 +69,9 @@ class MainWindow : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  static constexpr int kThumbnailSize = 64;
+
+  // The commands and the layout (main_window_layout.cpp).
   void createCommands();
   void layOut();
   void updateStatusBar();
