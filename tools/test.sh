@@ -24,8 +24,10 @@ BUILD_TARGET=app_tests tools/setup.sh build-tsan "${tsan[@]}"
 build-tsan/tests/player/player_tests
 # Qt is not built with ThreadSanitizer: tools/tsan.supp lists the hand-overs
 # inside Qt that it cannot see, each with its reason.
-# The tests start ffmpeg and ffprobe, which forks a threaded process.
-export TSAN_OPTIONS="suppressions=$(pwd)/tools/tsan.supp die_after_fork=0"
+# The tests start ffmpeg and ffprobe, which forks a threaded process. Some
+# ask for frames memory cannot hold, to see the message: the allocator gives
+# them a null pointer, as the system's does, instead of ending the run.
+export TSAN_OPTIONS="suppressions=$(pwd)/tools/tsan.supp die_after_fork=0 allocator_may_return_null=1"
 build-tsan/tests/ui/ui_tests
 # The conversion and its pipeline; the test that limits the address space
 # stays out, as ThreadSanitizer's shadow memory cannot fit in it.

@@ -91,8 +91,9 @@ class PreviewWindow : public QDialog, private PreviewSchedule::Stage {
   // Picture `index`, now that it has arrived; a photo that cannot be read
   // gives the plain frame, and `error` says why.
   Bitmap take(int index, QString* error);
-  // A picture has arrived (on the window's thread).
-  void pictureArrived();
+  // A picture has arrived (on the window's thread). Posted by name, so that
+  // the reader's thread hands Qt nothing made in our code.
+  Q_INVOKABLE void pictureArrived();
   // False once the plain frame could not be made: the window then says so
   // and closes.
   bool framesFit();
