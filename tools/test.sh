@@ -32,9 +32,11 @@ build-tsan/tests/ui/ui_tests
 # The conversion and its pipeline; the test that limits the address space
 # stays out, as ThreadSanitizer's shadow memory cannot fit in it.
 build-tsan/tests/app/app_tests \
-  --gtest_filter='Conversion*:-ConversionTest.AFrameSizeMemoryCannotHoldEndsWithAMessage'
+  --gtest_filter='Conversion*:PhotoReader*:FramePlan*:Interrupts*:-ConversionTest.AFrameSizeMemoryCannotHoldEndsWithAMessage'
 
 # Every test again under AddressSanitizer with UBSan, but those that limit the
-# address space, where the sanitizer's shadow memory cannot fit.
+# address space, where the sanitizer's shadow memory cannot fit; frames memory
+# cannot hold give a null pointer here too.
+export ASAN_OPTIONS=allocator_may_return_null=1
 tools/setup.sh build-asan -DREELCRAFT_WITH_BENCH=OFF -DREELCRAFT_SANITIZE=address,undefined
 ctest --test-dir build-asan -j"$(nproc)" --output-on-failure -E 'MemoryCannotHold|NotEnoughMemory'

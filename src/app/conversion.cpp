@@ -1,6 +1,5 @@
 #include "app/conversion.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdint>
@@ -85,13 +84,6 @@ class Layout {
   std::shared_ptr<ShowPicture> next_;
 };
 
-// The hidden temporaries in the output's folder (see AviWriter), this run's
-// and any other's.
-QStringList temporaries(const QString& fileName) {
-  return QDir(QFileInfo(fileName).path())
-      .entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden | QDir::System);
-}
-
 }  // namespace
 
 ConversionResult runConversion(const std::vector<SlideRow>& rows, const OutputOptions& options,
@@ -121,7 +113,6 @@ ConversionResult runConversion(const std::vector<SlideRow>& rows, const OutputOp
   const FramePlan plan(slides, options.frameRate);
   control.planned(plan.totalFrames());
 
-  const QStringList temporariesBefore = temporaries(options.fileName);
   std::int64_t written = 0;
   std::optional<QString> failure;
   {
@@ -216,13 +207,12 @@ ConversionResult runConversion(const std::vector<SlideRow>& rows, const OutputOp
     } catch (const std::exception& e) {
       failure = QStringLiteral("Cannot convert: %1.").arg(QString::fromLocal8Bit(e.what()));
     }
+    // The writer's own failures have given the video up and said whether its
+    // temporary stays; after any other, it is given up here.
+    if (failure && writer.isOpen()) result.temporaryLeft = writer.discard();
   }
   if (failure) {
     fail(*failure);
-    for (const QString& name : temporaries(options.fileName)) {
-      if (!temporariesBefore.contains(name))
-        result.temporaryLeft = QFileInfo(options.fileName).dir().filePath(name);
-    }
     result.slidesWritten = 0;
     return result;
   }

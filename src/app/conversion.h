@@ -75,7 +75,9 @@ struct ConversionResult {
   QString fileName;
   QString reason;        // why it failed
   bool refused = false;  // by the checks, before anything was made
-  // The unfinished video of a failed conversion that could not be removed.
+  // Why the unfinished video of a failed conversion stays, when it does
+  // ("its temporary file F stays: WHY"); the writer's own failures say it
+  // in `reason`.
   QString temporaryLeft;
   std::int64_t framesWritten = 0;
   int frameRate = 25;

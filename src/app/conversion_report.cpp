@@ -15,12 +15,8 @@ QString outputLeft(const ConversionResult& result) {
   QString text = result.oldFile == OldFile::LeftAsItWas
                      ? QStringLiteral("%1 keeps its old content").arg(result.fileName)
                      : QStringLiteral("No video file was written");
-  if (!result.temporaryLeft.isEmpty()) {
-    // The reason may name it already.
-    if (result.reason.contains(result.temporaryLeft)) return text + QLatin1Char('.');
-    return text + QStringLiteral(", but the unfinished video %1 could not be removed.")
-                      .arg(result.temporaryLeft);
-  }
+  if (!result.temporaryLeft.isEmpty())
+    return text + QStringLiteral(", but %1.").arg(result.temporaryLeft);
   if (result.oldFile == OldFile::LeftAsItWas)
     return QStringLiteral("%1 was left as it was.").arg(result.fileName);
   return text + QLatin1Char('.');

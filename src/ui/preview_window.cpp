@@ -68,8 +68,9 @@ PreviewWindow::PreviewWindow(const std::vector<SlideRow>& rows, QSize resolution
   // The plain frame first: it stands in for any photo that cannot be read.
   // The first two photos are read side by side; the window opens on the
   // first as soon as it is there.
-  plain_ = reader_.plain(
-      [this] { QMetaObject::invokeMethod(this, "pictureArrived", Qt::QueuedConnection); });
+  connect(this, &PreviewWindow::pictureReady, this, &PreviewWindow::pictureArrived,
+          Qt::QueuedConnection);
+  plain_ = reader_.plain([this] { emit pictureReady(QPrivateSignal()); });
   readAhead(0);
   readAhead(1);
 
@@ -87,9 +88,7 @@ PreviewWindow::~PreviewWindow() {
 
 void PreviewWindow::readAhead(int index) {
   if (index < 0 || index > paths_.size() || pictures_.contains(index)) return;
-  const auto arrived = [this] {
-    QMetaObject::invokeMethod(this, "pictureArrived", Qt::QueuedConnection);
-  };
+  const auto arrived = [this] { emit pictureReady(QPrivateSignal()); };
   pictures_[index] = index < paths_.size() ? reader_.photo(paths_[index], arrived) : plain_;
 }
 

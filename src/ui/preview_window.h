@@ -59,6 +59,9 @@ class PreviewWindow : public QDialog, private PreviewSchedule::Stage {
  signals:
   // The last slide's time is over; the window stays open.
   void showEnded();
+  // Emitted by the reader's threads when a picture is ready; connected on
+  // the window's thread, which it wakes.
+  void pictureReady(QPrivateSignal);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -91,9 +94,8 @@ class PreviewWindow : public QDialog, private PreviewSchedule::Stage {
   // Picture `index`, now that it has arrived; a photo that cannot be read
   // gives the plain frame, and `error` says why.
   Bitmap take(int index, QString* error);
-  // A picture has arrived (on the window's thread). Posted by name, so that
-  // the reader's thread hands Qt nothing made in our code.
-  Q_INVOKABLE void pictureArrived();
+  // A picture has arrived (on the window's thread).
+  void pictureArrived();
   // False once the plain frame could not be made: the window then says so
   // and closes.
   bool framesFit();

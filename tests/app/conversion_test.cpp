@@ -415,10 +415,9 @@ TEST_F(ConversionTest, AnUnfinishedVideoThatStaysIsNamed) {
   });
   const QStringList left = QDir(folder).entryList({"*.part"}, QDir::Files | QDir::Hidden);
   ASSERT_EQ(left.size(), 1) << told.toStdString();
-  EXPECT_TRUE(told.contains(("No video file was written, but the unfinished video " + folder + "/" +
-                             left[0] + " could not be removed.")
-                                .toUtf8()))
+  EXPECT_TRUE(told.contains(("its temporary file " + folder + "/" + left[0] + " stays").toUtf8()))
       << told.toStdString();
+  EXPECT_FALSE(told.contains("left as it was")) << told.toStdString();
 }
 
 TEST(OutputName, ForcesTheAviExtensionAndDropsQuotes) {
