@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "app/frame_plan.h"
 #include "app/slide_fixtures.h"
 
 namespace reelcraft {
@@ -92,7 +93,10 @@ TEST_F(ConversionJobTest, StopAndAbortBeforeTheStartAreHonoured) {
 // A job destroyed while it converts ends at its next frame and keeps a
 // playable video of the frames written.
 TEST_F(ConversionJobTest, DestroyingARunningJobEndsItAtTheFrame) {
-  auto converting = job(4, 60.0);  // 1500 frames a slide
+  auto converting = job(4, 60.0);
+  // The first slide's frames: its stills and its transition's (whose last
+  // step writes none).
+  const std::int64_t firstSlide = FramePlan({{60.0f, 0.4f, 5}}, 25).slides()[0].frames();
   QEventLoop loop;
   QObject::connect(converting.get(), &ConversionJob::progress, &loop, &QEventLoop::quit);
   converting->start();
@@ -103,8 +107,8 @@ TEST_F(ConversionJobTest, DestroyingARunningJobEndsItAtTheFrame) {
                                {"-v", "error", "-count_frames", "-select_streams", "v:0",
                                 "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", out()});
   const int frames = probe.out.trimmed().toInt();
-  EXPECT_GE(frames, 1500);
-  EXPECT_LT(frames, 4 * 1500);
+  EXPECT_GE(frames, firstSlide);
+  EXPECT_LT(frames, 4 * firstSlide);
 }
 
 }  // namespace
