@@ -52,6 +52,9 @@ class PreviewWindow : public QDialog, private PreviewSchedule::Stage {
   ~PreviewWindow() override;
 
   PlayerWidget& playerWidget() { return *player_; }
+  // Picture `index` (photo k, or the plain frame after the last) is read, and
+  // so is the plain frame it falls back on.
+  bool arrived(int index) const;
   const PreviewSchedule& schedule() const { return schedule_; }
 
   void done(int result) override;
@@ -89,8 +92,6 @@ class PreviewWindow : public QDialog, private PreviewSchedule::Stage {
   // Asks the reader for picture `index` (photo k, or the plain frame after
   // the last) unless it is asked for already.
   void readAhead(int index);
-  // Picture `index` is ready, and so is the plain frame it falls back on.
-  bool arrived(int index) const;
   // Picture `index`, now that it has arrived; a photo that cannot be read
   // gives the plain frame, and `error` says why.
   Bitmap take(int index, QString* error);

@@ -80,6 +80,12 @@ class PreviewWindowTest : public ::testing::Test {
     const TransitionPlayer& player = window.playerWidget().player();
     return QTest::qWaitFor([&] { return !player.busy() && !player.hasWorker(); }, 20000);
   }
+  // Moves the clock to `at` once picture `index` has been read, so that the
+  // transition due then starts at once.
+  void advanceOnceRead(const PreviewWindow& window, ScheduleClock::Ms at, int index) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.arrived(index); }, 20000));
+    clock.advanceTo(at);
+  }
   static Bitmap fitted(const QString& path) { return toBitmap(fittedSlidePhoto(path, kSize)); }
 
   QTemporaryDir dir;
@@ -98,7 +104,7 @@ TEST_F(PreviewWindowTest, PlaysTheTimelineAndKeepsTheWindowOpenAfterIt) {
   EXPECT_FALSE(player.busy());
   EXPECT_EQ(clock.dueAt(), 200);
 
-  clock.advanceTo(200);
+  advanceOnceRead(*window, 200, 1);
   EXPECT_TRUE(player.busy());
   EXPECT_EQ(player.style(), 5);
   EXPECT_EQ(player.delay(), 8);
@@ -106,7 +112,7 @@ TEST_F(PreviewWindowTest, PlaysTheTimelineAndKeepsTheWindowOpenAfterIt) {
   EXPECT_EQ(player.shownFrame(), fitted(b));
   EXPECT_EQ(clock.dueAt(), 600);  // the next slide's still part
 
-  clock.advanceTo(600);
+  advanceOnceRead(*window, 600, 2);
   ASSERT_TRUE(transitionOver(*window));
   EXPECT_EQ(player.shownFrame(), toBitmap(plainFrame(kSize)));
   EXPECT_EQ(window->schedule().state(), PreviewSchedule::State::FinalFrame);
@@ -126,7 +132,7 @@ TEST_F(PreviewWindowTest, ANoneRowSwitchesToTheNextPhotoWhenItsTimeIsOver) {
   TransitionPlayer& player = window->playerWidget().player();
   FrameRecorder recorder(player);
 
-  clock.advanceTo(500);
+  advanceOnceRead(*window, 500, 1);
   EXPECT_EQ(player.style(), 0);
   ASSERT_TRUE(transitionOver(*window));
   const std::map<int, QByteArray> frames = recorder.take();
@@ -145,13 +151,13 @@ TEST_F(PreviewWindowTest, AnUnreadablePhotoShowsAPlainFrameNamedInTheCaption) {
   const TransitionPlayer& player = window->playerWidget().player();
   EXPECT_EQ(window->windowTitle(), "AVI Preview");
 
-  clock.advanceTo(200);
+  advanceOnceRead(*window, 200, 1);
   EXPECT_TRUE(window->windowTitle().startsWith("AVI Preview - "));
   EXPECT_TRUE(window->windowTitle().contains(missing)) << window->windowTitle().toStdString();
   ASSERT_TRUE(transitionOver(*window));
   EXPECT_EQ(player.shownFrame(), toBitmap(plainFrame(kSize)));
 
-  clock.advanceTo(600);  // the show goes on with the next photo
+  advanceOnceRead(*window, 600, 2);  // the show goes on with the next photo
   EXPECT_EQ(window->windowTitle(), "AVI Preview");
   ASSERT_TRUE(transitionOver(*window));
   EXPECT_EQ(player.shownFrame(), fitted(c));
