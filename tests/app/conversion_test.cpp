@@ -41,6 +41,17 @@ class ConversionTest : public ::testing::Test {
                            const std::function<void(const ConversionProgress&)>& progress = {}) {
     return runConversion(rows, o, control, progress, kC);
   }
+  // An old video at `path`, for the conversion to replace or leave alone.
+  static void writeOldVideo(const QString& path) {
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(kOldVideo);
+  }
+  static QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  static constexpr char kOldVideo[] = "the old video";
   // What the user is told.
   QString words(const ConversionResult& result, ReportFor audience = ReportFor::Window) {
     return reportConversion(result, {64, 48}, audience).text;
@@ -182,19 +193,13 @@ TEST_F(ConversionTest, AFailureLeavesTheOutputAsItWas) {
   for (const Case& c : cases) {
     for (const bool existing : {true, false}) {
       QFile::remove(out);
-      if (existing) {
-        QFile old(out);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("the old video");
-      }
+      if (existing) writeOldVideo(out);
       const auto result = convert(c.rows, options());
       EXPECT_EQ(result.outcome, Outcome::Failed) << c.what;
       const QString told = words(result);
       EXPECT_TRUE(told.contains(corrupt)) << told.toStdString();
       if (existing) {
-        QFile old(out);
-        ASSERT_TRUE(old.open(QIODevice::ReadOnly)) << c.what;
-        EXPECT_EQ(old.readAll(), "the old video") << c.what;
+        EXPECT_EQ(contents(out), kOldVideo) << c.what;
         EXPECT_TRUE(told.endsWith(out + " was left as it was.")) << told.toStdString();
       } else {
         EXPECT_FALSE(QFile::exists(out)) << c.what;
@@ -210,10 +215,7 @@ TEST_F(ConversionTest, AFailureLeavesTheOutputAsItWas) {
 // conversion was stopped: then it holds the slides done.
 TEST_F(ConversionTest, AStoppedConversionReplacesTheOutputWithWhatItDid) {
   const QString out = dir.filePath("out.avi");
-  QFile old(out);
-  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-  old.write("the old video");
-  old.close();
+  writeOldVideo(out);
   const QString a = photo("a.png", 64, 48, 1);
   const auto result = convert({row(a, 1.0, 5, 0.4), row(a, 1.0, 5, 0.4), row(a, 1.0, 5, 0.4)},
                               options(), [&](const ConversionProgress&) { control.stop(); });
@@ -356,18 +358,14 @@ TEST_F(ConversionTest, ConcurrentConversionsToOneFileNeverMix) {
 // the output file; it never says "Done.".
 TEST_F(ConversionTest, AStopBeforeTheFirstFrameIsToldAsSuch) {
   const QString out = dir.filePath("out.avi");
-  QFile old(out);
-  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-  old.write("the old video");
-  old.close();
+  writeOldVideo(out);
   const QString a = photo("a.png", 64, 48, 1);
   control.stop();
   const auto result = convert({row(a, 1.0, 5, 0.4), row(a, 1.0, 5, 0.4)}, options());
   EXPECT_EQ(result.outcome, Outcome::Stopped);
   EXPECT_EQ(result.framesWritten, 0);
   EXPECT_EQ(words(result), "Stopped before the first frame. " + out + " was left as it was.");
-  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-  EXPECT_EQ(old.readAll(), "the old video");
+  EXPECT_EQ(contents(out), kOldVideo);
 }
 
 // Stopped after slide 2 while workers composing ahead have met the damaged
