@@ -17,5 +17,5 @@ keys Escape
 
 add_sample_photos
 xdotool windowfocus --sync "$main_window"
-keys Tab Tab Tab Tab Tab Tab Down   # from Add Photo to the list, second row
+keys Down   # the list has the keyboard, on its first row: the second
 shot "$outdir/main-window.png" "$main_window"
