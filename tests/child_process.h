@@ -11,8 +11,12 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace reelcraft::test {
 
@@ -22,6 +26,23 @@ inline constexpr uid_t kNobody = 65534;
 // private to their owner), so that nobody sees what a test means to show.
 inline void openToOthers(const QString& folder) {
   ::chmod(QFile::encodeName(folder).constData(), 0755);
+}
+
+// Waits, two minutes at most, until `child` has written frames: a hidden
+// temporary video matching `pattern` in `folder` that is not empty. False
+// when none came, or the child ended first.
+inline bool waitForFramesWritten(const QProcess& child, const QString& folder,
+                                 const QString& pattern) {
+  const auto written = [&] {
+    for (const QFileInfo& f : QDir(folder).entryInfoList({pattern}, QDir::Files | QDir::Hidden))
+      if (f.size() > 0) return true;
+    return false;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (!written() && child.state() == QProcess::Running &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return written();
 }
 
 // What `check` returns, computed in a child process (which may then limit

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "full_disk.h"
 #include "media/file_fixtures.h"
 #include "media/media_fixtures.h"
@@ -273,18 +274,8 @@ TEST_F(Unattended, EachInterruptingSignalEndsTheRunWithAPlayableFile) {
     p.setProcessEnvironment(environment());
     p.start(REELCRAFT_BIN, {"/inputfolder=" + photos(), "/outputfile=" + output()});
     ASSERT_TRUE(p.waitForStarted());
-    const auto temporaryWritten = [&] {
-      for (const QFileInfo& f :
-           QDir(home.path()).entryInfoList({".video.avi.*.part"}, QDir::Files | QDir::Hidden))
-        if (f.size() > 0) return true;
-      return false;
-    };
-    // Generous: the wait ends as soon as frames are written.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!temporaryWritten() && p.state() == QProcess::Running &&
-           std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(temporaryWritten()) << "no frames after two minutes";
+    ASSERT_TRUE(test::waitForFramesWritten(p, home.path(), ".video.avi.*.part"))
+        << "no frames after two minutes";
     ASSERT_EQ(p.state(), QProcess::Running)
         << "ended before it was interrupted: " << p.readAllStandardError().toStdString();
     EXPECT_FALSE(QFile::exists(output())) << "the output appears only at the end";

@@ -8,11 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <chrono>
 #include <csignal>
-#include <thread>
 
 #include "app/interrupts.h"
+#include "child_process.h"
 #include "media/media_fixtures.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
@@ -96,17 +95,8 @@ TEST(WindowSignals, TermAndHangupCloseTheWindowAsTheUserWould) {
     child.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_also_run_disabled_tests", QString("--gtest_filter=") + kChildTest});
     ASSERT_TRUE(child.waitForStarted());
-    const auto written = [&] {
-      for (const QFileInfo& f :
-           QDir(dir.path()).entryInfoList({"*.part"}, QDir::Files | QDir::Hidden))
-        if (f.size() > 0) return true;
-      return false;
-    };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!written() && child.state() == QProcess::Running &&
-           std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(written()) << child.readAllStandardError().toStdString();
+    ASSERT_TRUE(reelcraft::test::waitForFramesWritten(child, dir.path(), "*.part"))
+        << child.readAllStandardError().toStdString();
     ::kill(pid_t(child.processId()), signal);
     ASSERT_TRUE(child.waitForFinished(60000));
     const std::string output =
