@@ -54,6 +54,17 @@ SlideRow newSlideRow(const QString& path, const NewSlideDefaults& defaults,
   return {listedValues({defaults.timePhoto, defaults.timeTrans, effect}), path};
 }
 
+QStringList missingPhotos(const std::vector<SlideRow>& rows) {
+  QStringList missing;
+  QSet<QString> seen;
+  for (const SlideRow& row : rows) {
+    if (seen.contains(row.path)) continue;
+    seen.insert(row.path);
+    if (!QFileInfo::exists(row.path)) missing << row.path;
+  }
+  return missing;
+}
+
 namespace {
 
 bool matchesMask(QStringView name, QStringView mask) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -22,8 +23,9 @@ struct SlideValues {
 // (listedValues()); the list formats them in the user's locale and shows the
 // effect as its entry of transitionList().
 struct SlideRow : SlideValues {
-  QString path;         // the photo's full path
-  int imageIndex = -1;  // thumbnail, -1 for none
+  QString path;               // the photo's full path
+  int imageIndex = -1;        // thumbnail, -1 for none
+  QJsonObject unknownFields;  // of its entry in a show file, written back as read
 
   // The part of the path after the last "/".
   QString fileName() const { return path.mid(path.lastIndexOf('/') + 1); }
@@ -58,6 +60,9 @@ using TransitionDraw = std::function<int()>;
 
 SlideRow newSlideRow(const QString& path, const NewSlideDefaults& defaults,
                      const TransitionDraw& draw);
+
+// The photos of `rows` that do not exist, each once, in the list's order.
+QStringList missingPhotos(const std::vector<SlideRow>& rows);
 
 // The photo masks of the folder scan.
 inline const char kPhotoMasks[] =
