@@ -16,9 +16,14 @@
 namespace {
 
 const char kUsage[] =
-    "usage: reelcraft [/inputfolder=DIR] /outputfile=FILE\n"
-    "  Converts the photos in DIR and its subfolders into the AVI video FILE,\n"
-    "  with the durations, transitions and output options stored in the settings.\n"
+    "usage: reelcraft [SHOW]\n"
+    "       reelcraft [/inputfolder=DIR] /outputfile=FILE\n"
+    "       reelcraft /project=SHOW /outputfile=FILE\n"
+    "  Opens the window, with the show file SHOW when it is given.\n"
+    "  With /outputfile=, converts without the window into the AVI video FILE:\n"
+    "  the photos in DIR and its subfolders, with the durations, transitions and\n"
+    "  output options stored in the settings; or the slides of the show file SHOW\n"
+    "  with its own output options (the settings' for those it lacks).\n"
     "  --help     this text\n"
     "  --version  the program's version\n"
     "  --verbose  also the messages of Qt and the libraries it uses\n"
@@ -92,5 +97,7 @@ int main(int argc, char** argv) {
   reelcraft::ui::MainWindow window(store);
   reelcraft::onInterrupt(&window, [&window] { window.close(); });
   window.show();
+  const QString show = commandLine.showFile.isEmpty() ? commandLine.project : commandLine.showFile;
+  if (!show.isEmpty()) window.openShow(show);
   return app->exec();
 }

@@ -1,5 +1,9 @@
 #include "app/command_line.h"
 
+#include <QFileInfo>
+
+#include "app/show_file.h"
+
 namespace reelcraft {
 
 CommandLine parseCommandLine(const QStringList& args) {
@@ -29,6 +33,12 @@ CommandLine parseCommandLine(const QStringList& args) {
     } else if (key.compare(QLatin1String("/outputfile="), Qt::CaseInsensitive) == 0) {
       result.outputFile = value;
       result.commandLineMode = true;
+    } else if (key.compare(QLatin1String("/project="), Qt::CaseInsensitive) == 0) {
+      result.project = value;
+    } else if (!arg.startsWith('-') &&
+               (arg.endsWith(QLatin1Char('.') + QLatin1String(kShowSuffix), Qt::CaseInsensitive) ||
+                QFileInfo(arg).isFile())) {
+      result.showFile = arg;
     } else {
       result.ignored += arg;
     }

@@ -5,13 +5,17 @@
 
 namespace reelcraft {
 
-// What the command line asks for. /inputfolder=DIR and /outputfile=FILE are
-// recognised whatever the case of their keys; values keep their case, since
-// on this platform a lower-cased path names another file. A key given twice
-// keeps the last value; anything else is ignored, and listed as such.
+// What the command line asks for. /inputfolder=DIR, /project=SHOW and
+// /outputfile=FILE are recognised whatever the case of their keys; values
+// keep their case, since on this platform a lower-cased path names another
+// file. A key given twice keeps the last value. An argument that names a
+// show file (an existing file, or one with the show's extension) is the show
+// the window opens; anything else is ignored, and listed as such.
 struct CommandLine {
   QString inputFolder;
   QString outputFile;
+  QString project;               // /project=SHOW: the show the unattended run converts
+  QString showFile;              // SHOW alone: the show the window opens
   bool commandLineMode = false;  // /outputfile= was given: the unattended run
   bool help = false;             // --help
   bool version = false;          // --version

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 
@@ -63,6 +64,17 @@ QStringList missingPhotos(const std::vector<SlideRow>& rows) {
     if (!QFileInfo::exists(row.path)) missing << row.path;
   }
   return missing;
+}
+
+QString missingPhotosMessage(const QStringList& missing) {
+  constexpr int kShown = 20;
+  QString text = missing.size() == 1
+                     ? QStringLiteral("This photo is missing:")
+                     : QStringLiteral("These %1 photos are missing:").arg(missing.size());
+  for (const QString& path : missing.first(std::min<qsizetype>(missing.size(), kShown)))
+    text += QLatin1Char('\n') + path;
+  if (missing.size() > kShown) text += QStringLiteral("\nand %1 more").arg(missing.size() - kShown);
+  return text;
 }
 
 namespace {

@@ -63,6 +63,8 @@ SlideRow newSlideRow(const QString& path, const NewSlideDefaults& defaults,
 
 // The photos of `rows` that do not exist, each once, in the list's order.
 QStringList missingPhotos(const std::vector<SlideRow>& rows);
+// What the user is told of them: one line each, the first 20 of them.
+QString missingPhotosMessage(const QStringList& missing);
 
 // The photo masks of the folder scan.
 inline const char kPhotoMasks[] =

@@ -16,6 +16,7 @@
 #include "app/conversion_job.h"
 #include "app/conversion_report.h"
 #include "app/interrupts.h"
+#include "app/show_file.h"
 #include "app/slide_list.h"
 #include "media/image_reader.h"
 
@@ -137,24 +138,47 @@ int runUnattended(const CommandLine& commandLine, const Settings& settings, std:
     return 1;
   }
   const QString& folder = commandLine.inputFolder;
+  if (!folder.isEmpty() && !commandLine.project.isEmpty()) {
+    say(messages, QStringLiteral("Give either /inputfolder=DIR or /project=SHOW, not both"));
+    return 1;
+  }
   if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
     say(messages, QFileInfo::exists(folder)
                       ? QStringLiteral("%1 is not a folder").arg(folder)
                       : QStringLiteral("Cannot read the folder %1: it does not exist").arg(folder));
     return 1;
   }
-  const OutputOptions options{prepareOutputName(commandLine.outputFile), settings.aviCodec,
-                              settings.frameRate, QSize(settings.resX, settings.resY)};
+  // A show brings its own slides and output options; the output file is the
+  // command line's.
+  std::optional<Show> show;
+  if (!commandLine.project.isEmpty()) {
+    try {
+      LoadedShow loaded = readShowFile(commandLine.project, settings);
+      for (const QString& warning : loaded.warnings)
+        say(messages, QStringLiteral("%1: %2").arg(commandLine.project, warning));
+      if (!loaded.missingPhotos.isEmpty()) {
+        say(messages, missingPhotosMessage(loaded.missingPhotos));
+        return 1;
+      }
+      show = std::move(loaded.show);
+    } catch (const ShowFileError& e) {
+      say(messages, e.message());
+      return 1;
+    }
+  }
+  OutputOptions options = show ? show->output : settings.outputOptions();
+  options.fileName = prepareOutputName(commandLine.outputFile);
   // Settings the writer could not finish are refused before the scan.
   if (const std::optional<QString> problem = checkOutputOptions(options)) {
     say(messages, *problem);
     return 1;
   }
-  if (folder.isEmpty()) return tooFew(QStringLiteral("no folder was given with /inputfolder=DIR"));
+  if (!show && folder.isEmpty())
+    return tooFew(QStringLiteral("no folder was given with /inputfolder=DIR"));
 
-  QString why;
+  QString why = QStringLiteral("the show %1 holds fewer than two slides").arg(commandLine.project);
   const std::vector<SlideRow> rows =
-      slidesFromFolder(folder, options.fileName, settings, messages, &why);
+      show ? show->slides : slidesFromFolder(folder, options.fileName, settings, messages, &why);
   if (rows.size() < 2) return tooFew(why);
 
   // The conversion runs on a thread of its own while this one waits in an

@@ -19,28 +19,24 @@
 #include "ui/help.h"
 #include "ui/message_box.h"
 #include "ui/photo_file_dialog.h"
+#include "ui/slide_list_change.h"
 #include "ui/thumbnail_loader.h"
 
 namespace reelcraft::ui {
-
-namespace {
-
-QString versionText() {
-  return QString::fromLatin1(REELCRAFT_VERSION);
-}
-
-}  // namespace
 
 MainWindow::MainWindow(SettingsStore store, QWidget* parent)
     : QMainWindow(parent),
       store_(std::move(store)),
       random_(static_cast<unsigned>(std::time(nullptr))) {
-  setWindowTitle(QStringLiteral("Reelcraft ") + versionText());
-  setAccessibleName(windowTitle());
   settings_ = store_.load();
+  savedOutput_ = settings_.outputOptions();
   createCommands();
+  createMenus();
   layOut();
   applySettings();
+  connect(&undo_, &QUndoStack::cleanChanged, this, &MainWindow::updateTitle);
+  connect(&undo_, &QUndoStack::indexChanged, this, &MainWindow::updateStatusBar);
+  updateTitle();
   progress_->hide();
   // Enter then presses Add Photo, the window's default command.
   view_->setFocus();
@@ -50,6 +46,7 @@ MainWindow::~MainWindow() {
   // A window destroyed without closing still ends its work first: the
   // conversion at its next frame.
   cancelAdding();
+  delete showThumbnails_;
   conversion_.reset();
 }
 
@@ -114,17 +111,23 @@ void MainWindow::addPhotos() {
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   std::sort(paths.begin(), paths.end(),
             [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+  // After the selected row, when there is one.
+  const QList<int> selected = selectedRows();
+  const int at = selected.isEmpty() ? slides_.rowCount() : selected.back() + 1;
 
   if (!settings_.showThumb) {
     // Without thumbnails nothing is read: every chosen path becomes a row.
-    for (const QString& path : paths) addPhotoRow(path, {});
-    updateStatusBar();
+    std::vector<SlideRow> before = slides_.snapshot();
+    std::vector<SlideRow> rows;
+    for (const QString& path : paths) rows.push_back(newRow(path));
+    slides_.insert(at, std::move(rows));
+    recordChange(addPhotosText(int(paths.size())), std::move(before));
     return;
   }
   // Margins take the list's own background, so the thumbnail sits in it.
   const QColor background = view_->palette().color(QPalette::Base);
   auto* loader = new ThumbnailLoader(paths, background, this);
-  loaders_.push_back(loader);
+  adding_.push_back({loader, at, slides_.snapshot()});
   connect(loader, &ThumbnailLoader::ready, this,
           [this, loader](int index, const QImage& t) { thumbnailReady(loader, index, t); });
   connect(
@@ -134,34 +137,53 @@ void MainWindow::addPhotos() {
   updateProgressVisibility();
 }
 
-void MainWindow::addPhotoRow(const QString& path, const QPixmap& thumbnail) {
+SlideRow MainWindow::newRow(const QString& path) const {
   const NewSlideDefaults defaults{settings_.timePhoto, settings_.timeTrans, settings_.randomTrans,
                                   settings_.transEffect};
-  slides_.append(newSlideRow(path, defaults, [this] { return int(random_() >> 1); }), thumbnail);
+  return newSlideRow(path, defaults, [this] { return int(random_() >> 1); });
 }
 
 void MainWindow::thumbnailReady(ThumbnailLoader* loader, int index, const QImage& thumbnail) {
-  QPixmap picture = thumbnail.isNull() ? unreadablePlaceholder() : QPixmap::fromImage(thumbnail);
-  addPhotoRow(loader->path(index), picture);
+  const auto batch = std::find_if(adding_.begin(), adding_.end(),
+                                  [loader](const Adding& a) { return a.loader == loader; });
+  if (batch == adding_.end()) return;
+  SlideRow row = newRow(loader->path(index));
+  row.imageIndex = slides_.reserveThumbnails(1);
+  slides_.setThumbnail(row.imageIndex,
+                       thumbnail.isNull() ? placeholder(row.path) : QPixmap::fromImage(thumbnail));
+  slides_.insert(batch->at + index, {std::move(row)});
   updateStatusBar();
   progress_->setValue(index * 100 / loader->count());
 }
 
 void MainWindow::addingFinished(ThumbnailLoader* loader) {
-  std::erase(loaders_, loader);
+  const auto batch = std::find_if(adding_.begin(), adding_.end(),
+                                  [loader](const Adding& a) { return a.loader == loader; });
+  if (batch != adding_.end()) {
+    std::vector<SlideRow> before = std::move(batch->before);
+    adding_.erase(batch);
+    recordChange(addPhotosText(loader->count()), std::move(before));
+  }
   loader->cancelAndDeleteLater();
   updateProgressVisibility();
   updateStatusBar();
 }
 
 void MainWindow::cancelAdding() {
-  for (ThumbnailLoader* loader : loaders_) loader->cancelAndDeleteLater();
-  loaders_.clear();
+  // The photos added so far stay, as one change.
+  for (Adding& batch : adding_) {
+    batch.loader->cancelAndDeleteLater();
+    const int added = slides_.rowCount() - int(batch.before.size());
+    if (added > 0) recordChange(addPhotosText(added), std::move(batch.before));
+  }
+  adding_.clear();
   updateProgressVisibility();
 }
 
-const QPixmap& MainWindow::unreadablePlaceholder() {
-  if (placeholder_.isNull()) {
+const QPixmap& MainWindow::placeholder(const QString& path) {
+  const bool missing = !QFileInfo::exists(path);
+  QPixmap& picture = missing ? missing_ : unreadable_;
+  if (picture.isNull()) {
     QImage image(kThumbnailSize, kThumbnailSize, QImage::Format_RGB32);
     image.fill(view_->palette().color(QPalette::Base));
     QPainter painter(&image);
@@ -172,29 +194,36 @@ const QPixmap& MainWindow::unreadablePlaceholder() {
     font.setPixelSize(11);
     painter.setFont(font);
     painter.setPen(ink);
-    painter.drawText(image.rect(), Qt::AlignCenter | Qt::TextWordWrap, tr("Cannot read photo"));
+    painter.drawText(image.rect(), Qt::AlignCenter | Qt::TextWordWrap,
+                     missing ? tr("Missing photo") : tr("Cannot read photo"));
     painter.end();
-    placeholder_ = QPixmap::fromImage(image);
+    picture = QPixmap::fromImage(image);
   }
-  return placeholder_;
+  return picture;
 }
 
 // --- Editing the list --------------------------------------------------------------
 
 void MainWindow::moveUp() {
+  std::vector<SlideRow> before = slides_.snapshot();
   selectRows(slides_.moveUp(selectedRows()));
+  recordChange(tr("Move Up"), std::move(before));
   view_->setFocus();
 }
 
 void MainWindow::moveDown() {
+  std::vector<SlideRow> before = slides_.snapshot();
   selectRows(slides_.moveDown(selectedRows()));
+  recordChange(tr("Move Down"), std::move(before));
   view_->setFocus();
 }
 
 void MainWindow::deleteSelected() {
   const QList<int> rows = selectedRows();
   if (rows.isEmpty()) return;
+  std::vector<SlideRow> before = slides_.snapshot();
   slides_.remove(rows);
+  recordChange(deleteSlidesText(int(rows.size())), std::move(before));
   // The row that now stands where the first deleted one stood, so that
   // Delete again goes on deleting.
   const int next = std::min(rows.front(), slides_.rowCount() - 1);
@@ -204,7 +233,10 @@ void MainWindow::deleteSelected() {
 
 void MainWindow::clearList() {
   cancelAdding();
-  slides_.clear();
+  std::vector<SlideRow> before = slides_.snapshot();
+  // The thumbnails stay, for undo.
+  slides_.setRows({});
+  recordChange(tr("Clear"), std::move(before));
   updateStatusBar();
 }
 
@@ -224,6 +256,10 @@ void MainWindow::convertOrStop() {
   }
   if (slides_.rowCount() < 2) {
     showMessage(this, MessageKind::Warning, QString::fromLatin1(kTooFewSlides));
+    return;
+  }
+  if (const QStringList missing = missingPhotos(slides_.snapshot()); !missing.isEmpty()) {
+    showMessage(this, MessageKind::Warning, missingPhotosMessage(missing));
     return;
   }
   settings_.fileName = prepareOutputName(settings_.fileName);
@@ -286,6 +322,11 @@ void MainWindow::conversionFinished() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // Asked once: a window waiting for its conversion to end is past that.
+  if (!closing_ && !settleChanges()) {
+    event->ignore();
+    return;
+  }
   cancelAdding();
   if (conversion_) {
     // The conversion ends at its next frame, its video renamed over the

@@ -2,14 +2,17 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QUndoStack>
 #include <memory>
 #include <random>
 
 #include "app/conversion_job.h"
 #include "app/settings.h"
+#include "app/show_file.h"
 #include "ui/slide_list_model.h"
 
 class QAction;
+class QMenu;
 class QLabel;
 class QProgressBar;
 class QTableView;
@@ -19,10 +22,15 @@ namespace reelcraft::ui {
 
 class ThumbnailLoader;
 
-// The program's window: the slide list in the middle, the commands above it
-// and at its right, the status line and a progress bar below. It reads the
-// settings from `store` when it is made and writes them back once, when it
-// closes.
+// The program's window: the menu bar, the slide list in the middle, the
+// commands above it and at its right, the status line and a progress bar
+// below. It reads the settings from `store` when it is made and writes them
+// back once, when it closes.
+//
+// It holds one show: the slides and the output options, kept in a show file
+// once saved. Every change to the slides can be undone; the title names the
+// show and marks unsaved changes, and New, Open and closing ask whether to
+// save them first.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -30,7 +38,7 @@ class MainWindow : public QMainWindow {
   // Every command of the window, each a button with its own shortcut.
   enum class Command {
     Transition,      // Ctrl+T: the defaults for new slides
-    AddPhoto,        // Ctrl+O, and Enter: the window's default command
+    AddPhoto,        // Ctrl+I, and Enter: the window's default command
     Options,         // Ctrl+Shift+O: the output options
     Preview,         // F5
     Convert,         // Ctrl+R: Convert, or Stop while converting
@@ -62,7 +70,21 @@ class MainWindow : public QMainWindow {
   void applySettings();
 
   bool converting() const { return conversion_ != nullptr; }
-  bool addingPhotos() const { return !loaders_.empty(); }
+  bool addingPhotos() const { return !adding_.empty(); }
+
+  // The show's file, empty until the show is saved.
+  const QString& showPath() const { return showPath_; }
+  // Whether the show has changes its file does not have.
+  bool showModified() const;
+  QUndoStack& undoStack() { return undo_; }
+  // Opens the show at `path` in place of the one in the window, without
+  // asking about unsaved changes. A show that cannot be read is reported
+  // and the window's show stays as it was; missing photos and values that
+  // took their defaults are reported too. True when it was opened.
+  bool openShow(const QString& path);
+  // Saves the show to `path`, which becomes its file; reports why not when
+  // it cannot. True when it was saved.
+  bool saveShow(const QString& path);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -79,13 +101,34 @@ class MainWindow : public QMainWindow {
   QList<int> selectedRows() const;
   void selectRows(const QList<int>& rows);
 
+  // The show as a document (main_window_show.cpp).
+  void createMenus();
+  void fillRecentMenu();
+  void rememberShow(const QString& path);
+  void updateTitle();
+  // Asks what becomes of unsaved changes: true when the show may be set
+  // aside (saved, or discarded).
+  bool settleChanges();
+  void newShow();
+  void chooseAndOpenShow();
+  bool save();
+  bool chooseAndSaveAs();
+  Show currentShow() const;
+  // Makes `show` the window's, its file `path`, with nothing to undo.
+  void setShow(Show show, const QString& path);
+  // Records a change of the slides made since they were `before` as the
+  // command `text`, for undo; nothing when they are the same.
+  void recordChange(const QString& text, std::vector<SlideRow> before);
+
   void addPhotos();
-  void addPhotoRow(const QString& path, const QPixmap& thumbnail);
+  SlideRow newRow(const QString& path) const;
   void thumbnailReady(ThumbnailLoader* loader, int index, const QImage& thumbnail);
   void addingFinished(ThumbnailLoader* loader);
   // Drops the photos still being added; those in the list stay.
   void cancelAdding();
-  const QPixmap& unreadablePlaceholder();
+  // What the list shows for a photo that has no thumbnail: it is missing, or
+  // it cannot be read.
+  const QPixmap& placeholder(const QString& path);
 
   void moveUp();
   void moveDown();
@@ -112,7 +155,15 @@ class MainWindow : public QMainWindow {
   SettingsStore store_;
   Settings settings_;
   SlideListModel slides_;
-  std::mt19937 random_;  // draws the random transitions of new slides
+  mutable std::mt19937 random_;  // draws the random transitions of new slides
+
+  QUndoStack undo_;
+  QString showPath_;
+  OutputOptions savedOutput_;  // the output options the show's file holds
+  static constexpr int kRecentShows = 10;
+  QStringList recentShows_;  // the latest first
+  QMenu* recentMenu_ = nullptr;
+  QJsonObject unknownFields_, unknownOutputFields_;  // of the show's file, kept for saving
 
   QTableView* view_ = nullptr;
   QLabel* status_ = nullptr;
@@ -120,8 +171,16 @@ class MainWindow : public QMainWindow {
   std::vector<QAction*> actions_;
   std::vector<QToolButton*> buttons_;
 
-  std::vector<ThumbnailLoader*> loaders_;  // the batches being added, children of the window
-  QPixmap placeholder_;
+  // A batch of photos being added: its loader (a child of the window), the
+  // row its first photo goes to and the slides before it, for undo.
+  struct Adding {
+    ThumbnailLoader* loader;
+    int at;
+    std::vector<SlideRow> before;
+  };
+  std::vector<Adding> adding_;
+  ThumbnailLoader* showThumbnails_ = nullptr;  // those of the show opened, a child
+  QPixmap unreadable_, missing_;
 
   // The conversion running, if any: the window owns it, and with it its
   // threads.

@@ -5,6 +5,7 @@
 #include <QTableView>
 
 #include "ui/main_window.h"
+#include "ui/message_box.h"
 #include "ui/output_options_dialog.h"
 #include "ui/preview_window.h"
 #include "ui/slide_properties_dialog.h"
@@ -26,14 +27,17 @@ void MainWindow::editOptions() {
   editOutputOptions(this, settings_);
   // Whatever the answer: the dialog may have taken the quotes out of the name.
   applySettings();
+  updateTitle();
 }
 
 void MainWindow::editSelectedSlides() {
   std::vector<SlideRow> rows = slides_.snapshot();
+  const std::vector<SlideRow> before = rows;
   const QList<int> selection = selectedRows();
   const std::vector<int> selected(selection.begin(), selection.end());
   if (!editSlideProperties(this, rows, selected)) return;
   for (const int i : selected) slides_.replace(i, rows[std::size_t(i)]);
+  recordChange(tr("Change Properties"), before);
 }
 
 // A double-click anywhere on the list, on a row or below the last one, opens
@@ -47,7 +51,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::preview() {
-  openPreview(this, slides_.snapshot(), settings_);
+  const std::vector<SlideRow> rows = slides_.snapshot();
+  if (const QStringList missing = missingPhotos(rows); !missing.isEmpty() && rows.size() >= 2) {
+    showMessage(this, MessageKind::Warning, missingPhotosMessage(missing));
+    return;
+  }
+  openPreview(this, rows, settings_);
 }
 
 }  // namespace reelcraft::ui

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QScreen>
 #include <QShortcut>
@@ -35,7 +36,7 @@ const std::vector<CommandInfo>& commandTable() {
       {C::Transition, "ButtonTransition", "Transition", "Customize photo and transition options",
        "transition", QKeySequence(Qt::CTRL | Qt::Key_T), true},
       {C::AddPhoto, "ButtonPhoto", "Add Photo", "Add photos to list", "add-photo",
-       QKeySequence(Qt::CTRL | Qt::Key_O), true},
+       QKeySequence(Qt::CTRL | Qt::Key_I), true},
       {C::Options, "ButtonOptions", "Options", "Customize output options and program settings",
        "options", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), true},
       {C::Preview, "ButtonPreview", "Preview", "Preview the slide show", "preview",
@@ -210,7 +211,8 @@ void MainWindow::layOut() {
                     Command::ItemProperties, Command::HomePage, Command::About})
     chain(button(c));
 
-  resize(650, 525);
+  // The menu bar comes on top of the seed's client area.
+  resize(650, 525 + menuBar()->sizeHint().height());
   if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 

@@ -43,6 +43,14 @@ int showMessage(QWidget* parent, MessageKind kind, const QString& text) {
              : box.clickedButton() == folder ? kOpenFolder
                                              : kOk;
     }
+    case MessageKind::UnsavedChanges: {
+      const auto answer = QMessageBox::warning(
+          parent, title, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+          QMessageBox::Save);
+      return answer == QMessageBox::Save      ? kSave
+             : answer == QMessageBox::Discard ? kDiscard
+                                              : kCancel;
+    }
   }
   return kNo;
 }

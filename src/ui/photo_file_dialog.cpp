@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <utility>
 
+#include "app/show_file.h"
 #include "media/image_reader.h"
 #include "media/media_error.h"
 
@@ -15,6 +16,11 @@ constexpr int kPreviewSize = 192;
 
 PhotoChooser& chooser() {
   static PhotoChooser instance;
+  return instance;
+}
+
+ShowFileChooser& showChooser() {
+  static ShowFileChooser instance;
   return instance;
 }
 
@@ -142,6 +148,23 @@ QStringList choosePhotos(QWidget* parent) {
 
 void setPhotoChooser(PhotoChooser newChooser) {
   chooser() = std::move(newChooser);
+}
+
+QString chooseShowFile(QWidget* parent, bool save, const QString& start) {
+  if (showChooser()) return showChooser()(save);
+  const QString filter = QObject::tr("Reelcraft shows (*.%1)").arg(QLatin1String(kShowSuffix)) +
+                         QLatin1String(";;") + QObject::tr("All Files (*)");
+  QFileDialog dialog(parent, save ? QObject::tr("Save Show As") : QObject::tr("Open Show"), start,
+                     filter);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix(QLatin1String(kShowSuffix));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
+}
+
+void setShowFileChooser(ShowFileChooser newChooser) {
+  showChooser() = std::move(newChooser);
 }
 
 }  // namespace reelcraft::ui

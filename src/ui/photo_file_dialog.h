@@ -60,4 +60,13 @@ QStringList choosePhotos(QWidget* parent);
 using PhotoChooser = std::function<QStringList()>;
 void setPhotoChooser(PhotoChooser chooser);
 
+// Asks the user for a show file to open, or with `save` for the name to save
+// the show under (given the show's extension when it has none), starting in
+// `start`; empty when the dialog is cancelled.
+QString chooseShowFile(QWidget* parent, bool save, const QString& start);
+
+// Replaces that dialog as setPhotoChooser() does.
+using ShowFileChooser = std::function<QString(bool save)>;
+void setShowFileChooser(ShowFileChooser chooser);
+
 }  // namespace reelcraft::ui

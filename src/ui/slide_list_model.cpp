@@ -161,6 +161,41 @@ void SlideListModel::clear() {
   endResetModel();
 }
 
+void SlideListModel::setRows(std::vector<SlideRow> rows) {
+  beginResetModel();
+  {
+    std::lock_guard lock(mutex_);
+    rows_ = std::move(rows);
+  }
+  endResetModel();
+}
+
+void SlideListModel::insert(int at, std::vector<SlideRow> rows) {
+  if (rows.empty()) return;
+  if (at < 0 || at > rowCount()) at = rowCount();
+  beginInsertRows({}, at, at + int(rows.size()) - 1);
+  {
+    std::lock_guard lock(mutex_);
+    rows_.insert(rows_.begin() + at, std::make_move_iterator(rows.begin()),
+                 std::make_move_iterator(rows.end()));
+  }
+  endInsertRows();
+}
+
+int SlideListModel::reserveThumbnails(int count) {
+  const int first = int(thumbnails_.size());
+  thumbnails_.resize(first + count);
+  return first;
+}
+
+void SlideListModel::setThumbnail(int index, const QPixmap& thumbnail) {
+  if (index < 0 || index >= thumbnails_.size()) return;
+  thumbnails_[index] = thumbnail;
+  if (!rows_.empty() && showThumbnails_)
+    emit dataChanged(this->index(0, PreviewColumn), this->index(rowCount() - 1, PreviewColumn),
+                     {Qt::DecorationRole});
+}
+
 void SlideListModel::setShowThumbnails(bool show) {
   if (show == showThumbnails_) return;
   showThumbnails_ = show;

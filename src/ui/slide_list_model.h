@@ -61,6 +61,15 @@ class SlideListModel : public QAbstractTableModel {
   void replace(int i, SlideRow row);
   // Every row and every thumbnail.
   void clear();
+  // Puts `rows` in place of every row, keeping the thumbnails, which the
+  // rows keep their indexes into: what undo and redo do.
+  void setRows(std::vector<SlideRow> rows);
+  // Inserts `rows` before row `at` (at the end when it is out of range).
+  void insert(int at, std::vector<SlideRow> rows);
+  // Makes room for `count` thumbnails not made yet and returns the index of
+  // the first; setThumbnail() fills them in.
+  int reserveThumbnails(int count);
+  void setThumbnail(int index, const QPixmap& thumbnail);
 
   // Whether the view shows the thumbnails.
   void setShowThumbnails(bool show);

@@ -221,7 +221,9 @@ TEST_F(ConvertTest, ClosingRightAfterConvertAbortsTheConversion) {
   window->close();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 60000));
   EXPECT_FALSE(window->converting());
-  EXPECT_TRUE(messages.empty());
+  // The one box: the unsaved show, answered Discard.
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].kind, MessageKind::UnsavedChanges);
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("show.avi")));
   EXPECT_EQ(partFiles(), QStringList());
   EXPECT_EQ(SettingsStore(settingsPath()).load().fileName, dir.filePath("show.avi"));
@@ -266,7 +268,10 @@ TEST_F(ConvertTest, ClosingDuringAConversionLeavesAPlayableFile) {
   // The window closes once the conversion has ended at its next frame.
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 60000));
   EXPECT_FALSE(window->converting());
-  EXPECT_TRUE(messages.empty());  // no "Done." over a closing window
+  // No "Done." over a closing window: the one box is the unsaved show,
+  // answered Discard.
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].kind, MessageKind::UnsavedChanges);
   const QString file = dir.filePath("show.avi");
   EXPECT_GT(framesIn(file), 0);
   EXPECT_EQ(decodeErrors(file), "");

@@ -35,11 +35,16 @@ class MainWindowTest : public ::testing::Test {
       ++dialogsShown;
       return chosen;
     });
+    setShowFileChooser([this](bool) {
+      ++dialogsShown;
+      return chosenShow;
+    });
   }
   void TearDown() override {
     window.reset();
     setMessageHandler({});
     setPhotoChooser({});
+    setShowFileChooser({});
   }
 
   QString settingsPath() const { return dir.filePath("config/Reelcraft.reg"); }
@@ -87,6 +92,7 @@ class MainWindowTest : public ::testing::Test {
   QTemporaryDir dir;
   std::unique_ptr<MainWindow> window;
   QStringList chosen;
+  QString chosenShow;  // in the show file dialog
   int dialogsShown = 0;
   std::vector<Message> messages;
   int answer = kYes;  // to every box; false is kNo

@@ -3,8 +3,10 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTableView>
 
 #include "effects/effects.h"
@@ -26,8 +28,11 @@ QColor windowColour(const MainWindow& w) {
 
 TEST_F(MainWindowTest, StartsAsTheProgramsWindow) {
   MainWindow& w = open();
-  EXPECT_EQ(w.windowTitle(), QString("Reelcraft ") + REELCRAFT_VERSION);
-  EXPECT_EQ(w.size(), QSize(650, 525));
+  // A new show, not modified; the menu bar comes on top of the seed's window.
+  EXPECT_EQ(w.windowTitle(), QString("Untitled[*] - Reelcraft ") + REELCRAFT_VERSION);
+  EXPECT_FALSE(w.isWindowModified());
+  EXPECT_EQ(w.size(), QSize(650, 525 + w.menuBar()->height()));
+  EXPECT_EQ(w.centralWidget()->height() + w.statusBar()->height(), 525);
   EXPECT_FALSE(w.progressBar()->isVisible());
   EXPECT_EQ(w.progressBar()->width(), 180);
   EXPECT_EQ(w.statusLine()->text(), QString("Files: 0 | Output file: %1 | Resolution: 800 x 600")
@@ -49,7 +54,7 @@ TEST_F(MainWindowTest, StartsAsTheProgramsWindow) {
   }
   EXPECT_EQ(w.button(C::AddPhoto)->text(), "Add Photo");
   // Hints name the command's key; a command without one has the hint alone.
-  EXPECT_EQ(w.button(C::AddPhoto)->toolTip(), "Add photos to list (Ctrl+O)");
+  EXPECT_EQ(w.button(C::AddPhoto)->toolTip(), "Add photos to list (Ctrl+I)");
   EXPECT_EQ(w.button(C::ItemProperties)->toolTip(), "Change selected item's properties (F2)");
   EXPECT_EQ(w.button(C::About)->toolTip(), "About");
   EXPECT_EQ(w.button(C::MoveUp)->size(), QSize(25, 25));
@@ -245,15 +250,19 @@ TEST_F(EditingTest, AfterDeleteTheRowInItsPlaceIsSelected) {
   }
 }
 
-TEST_F(EditingTest, ClearEmptiesRowsAndThumbnails) {
+// Clear keeps the thumbnails, so that Undo brings the rows back with them.
+TEST_F(EditingTest, ClearEmptiesTheRowsAndUndoBringsThemBack) {
   fill(3);
+  const QString before = order();
   click(C::Clear);
   EXPECT_EQ(window->slides().rowCount(), 0);
-  EXPECT_EQ(window->slides().thumbnailCount(), 0);
+  EXPECT_EQ(window->slides().thumbnailCount(), 3);
   EXPECT_EQ(window->statusLine()->text().left(10), "Files: 0 |");
-  // New thumbnails start again from index 0.
+  window->undoStack().undo();
+  EXPECT_EQ(order(), before);
+  EXPECT_EQ(window->statusLine()->text().left(10), "Files: 3 |");
   addPhotos({photo("n.png", patternImage(10, 10))});
-  EXPECT_EQ(order(), "n0");
+  EXPECT_EQ(window->slides().thumbnailCount(), 4);
 }
 
 TEST_F(EditingTest, ThumbnailsSwitchedOffAndOnKeepTheirIndexes) {
@@ -270,12 +279,12 @@ TEST_F(EditingTest, ThumbnailsSwitchedOffAndOnKeepTheirIndexes) {
   EXPECT_GE(window->slideView()->rowHeight(0), 64);
 }
 
-TEST_F(MainWindowTest, EnterAndCtrlOPressAddPhoto) {
+TEST_F(MainWindowTest, EnterAndCtrlIPressAddPhoto) {
   open();
   window->slideView()->setFocus();
   QTest::keyClick(window->slideView(), Qt::Key_Return);
   EXPECT_EQ(dialogsShown, 1);
-  QTest::keyClick(window->slideView(), Qt::Key_O, Qt::ControlModifier);
+  QTest::keyClick(window->slideView(), Qt::Key_I, Qt::ControlModifier);
   EXPECT_EQ(dialogsShown, 2);
   // Enter on another button presses that button.
   window->button(C::About)->setFocus();

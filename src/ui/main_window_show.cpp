@@ -1,0 +1,234 @@
+// The main window's show as a document: the menu bar, its file (New, Open,
+// Save), the title with its modified mark, and undo.
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableView>
+
+#include "ui/main_window.h"
+#include "ui/message_box.h"
+#include "ui/photo_file_dialog.h"
+#include "ui/slide_list_change.h"
+#include "ui/thumbnail_loader.h"
+
+namespace reelcraft::ui {
+
+namespace {
+
+bool sameOutput(const OutputOptions& a, const OutputOptions& b) {
+  return a.fileName == b.fileName && a.compressor == b.compressor && a.frameRate == b.frameRate &&
+         a.resolution == b.resolution;
+}
+
+// The show's name as the title and the questions give it.
+QString showName(const QString& path) {
+  return path.isEmpty() ? QObject::tr("Untitled") : QFileInfo(path).fileName();
+}
+
+}  // namespace
+
+void MainWindow::createMenus() {
+  const auto add = [this](QMenu* menu, const char* name, const QString& text,
+                          const QKeySequence& key, auto slot) {
+    QAction* a = menu->addAction(text);
+    connect(a, &QAction::triggered, this, slot);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(key);
+    return a;
+  };
+  QMenu* file = menuBar()->addMenu(tr("&File"));
+  file->setObjectName(QStringLiteral("FileMenu"));
+  add(file, "ActionNew", tr("&New"), QKeySequence::New, &MainWindow::newShow);
+  add(file, "ActionOpen", tr("&Open..."), QKeySequence::Open, &MainWindow::chooseAndOpenShow);
+  recentMenu_ = file->addMenu(tr("Open &Recent"));
+  recentMenu_->setObjectName(QStringLiteral("RecentMenu"));
+  connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
+  add(file, "ActionSave", tr("&Save"), QKeySequence::Save, &MainWindow::save);
+  add(file, "ActionSaveAs", tr("Save &As..."), QKeySequence::SaveAs, &MainWindow::chooseAndSaveAs);
+  file->addSeparator();
+  add(file, "ActionQuit", tr("&Quit"), QKeySequence::Quit, &MainWindow::close);
+
+  QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+  edit->setObjectName(QStringLiteral("EditMenu"));
+  QAction* undo = undo_.createUndoAction(this, tr("Undo"));
+  undo->setObjectName(QStringLiteral("ActionUndo"));
+  undo->setShortcut(QKeySequence::Undo);
+  QAction* redo = undo_.createRedoAction(this, tr("Redo"));
+  redo->setObjectName(QStringLiteral("ActionRedo"));
+  redo->setShortcut(QKeySequence::Redo);
+  edit->addAction(undo);
+  edit->addAction(redo);
+  edit->addSeparator();
+  add(edit, "ActionSelectAll", tr("Select &All"), QKeySequence::SelectAll,
+      [this] { view_->selectAll(); });
+  edit->addAction(action(Command::Delete));
+  edit->addAction(action(Command::Clear));
+
+  QMenu* slides = menuBar()->addMenu(tr("&Slides"));
+  slides->setObjectName(QStringLiteral("SlidesMenu"));
+  for (Command c : {Command::AddPhoto, Command::MoveUp, Command::MoveDown, Command::ItemProperties})
+    slides->addAction(action(c));
+  slides->addSeparator();
+  for (Command c : {Command::Transition, Command::Options}) slides->addAction(action(c));
+  slides->addSeparator();
+  for (Command c : {Command::Preview, Command::Convert}) slides->addAction(action(c));
+
+  QMenu* help = menuBar()->addMenu(tr("&Help"));
+  help->setObjectName(QStringLiteral("HelpMenu"));
+  for (Command c : {Command::Help, Command::HomePage, Command::About}) help->addAction(action(c));
+}
+
+void MainWindow::fillRecentMenu() {
+  recentMenu_->clear();
+  for (const QString& path : recentShows_) {
+    connect(recentMenu_->addAction(QDir::toNativeSeparators(path)), &QAction::triggered, this,
+            [this, path] {
+              if (settleChanges()) openShow(path);
+            });
+  }
+  recentMenu_->setEnabled(!recentShows_.isEmpty());
+}
+
+void MainWindow::rememberShow(const QString& path) {
+  const QString full = QFileInfo(path).absoluteFilePath();
+  recentShows_.removeAll(full);
+  recentShows_.prepend(full);
+  while (recentShows_.size() > kRecentShows) recentShows_.removeLast();
+  recentMenu_->setEnabled(true);
+}
+
+void MainWindow::updateTitle() {
+  setWindowTitle(QStringLiteral("%1[*] - Reelcraft %2")
+                     .arg(showName(showPath_), QString::fromLatin1(REELCRAFT_VERSION)));
+  setWindowModified(showModified());
+}
+
+bool MainWindow::showModified() const {
+  return !undo_.isClean() || !sameOutput(savedOutput_, settings_.outputOptions());
+}
+
+bool MainWindow::settleChanges() {
+  if (!showModified()) return true;
+  switch (showMessage(
+      this, MessageKind::UnsavedChanges,
+      tr("The show %1 has changes that are not saved. Save them?").arg(showName(showPath_)))) {
+    case kSave:
+      return save();
+    case kCancel:
+      return false;
+    default:
+      return true;
+  }
+}
+
+Show MainWindow::currentShow() const {
+  return {slides_.snapshot(), settings_.outputOptions(), unknownFields_, unknownOutputFields_};
+}
+
+void MainWindow::setShow(Show show, const QString& path) {
+  cancelAdding();
+  if (showThumbnails_) showThumbnails_->cancelAndDeleteLater();
+  showThumbnails_ = nullptr;
+  slides_.clear();
+  if (settings_.showThumb && !show.slides.empty()) {
+    // The list shows at once; the thumbnails come in as they are made.
+    QStringList paths;
+    const int first = slides_.reserveThumbnails(int(show.slides.size()));
+    for (std::size_t i = 0; i < show.slides.size(); ++i) {
+      show.slides[i].imageIndex = first + int(i);
+      paths << show.slides[i].path;
+    }
+    auto* loader = new ThumbnailLoader(paths, view_->palette().color(QPalette::Base), this);
+    showThumbnails_ = loader;
+    connect(loader, &ThumbnailLoader::ready, this,
+            [this, loader, first](int index, const QImage& thumbnail) {
+              slides_.setThumbnail(first + index, thumbnail.isNull()
+                                                      ? placeholder(loader->path(index))
+                                                      : QPixmap::fromImage(thumbnail));
+            });
+    connect(
+        loader, &ThumbnailLoader::finished, this,
+        [this, loader] {
+          loader->cancelAndDeleteLater();
+          if (showThumbnails_ == loader) showThumbnails_ = nullptr;
+        },
+        Qt::QueuedConnection);
+  }
+  slides_.setRows(std::move(show.slides));
+  applyOutput(settings_, show.output);
+  savedOutput_ = settings_.outputOptions();
+  unknownFields_ = std::move(show.unknownFields);
+  unknownOutputFields_ = std::move(show.unknownOutputFields);
+  showPath_ = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+  undo_.clear();
+  applySettings();
+  updateTitle();
+}
+
+void MainWindow::newShow() {
+  if (!settleChanges()) return;
+  setShow({{}, settings_.outputOptions(), {}, {}}, {});
+}
+
+void MainWindow::chooseAndOpenShow() {
+  if (!settleChanges()) return;
+  const QString path = chooseShowFile(this, false, QFileInfo(showPath_).absolutePath());
+  if (!path.isEmpty()) openShow(path);
+}
+
+bool MainWindow::openShow(const QString& path) {
+  LoadedShow loaded;
+  try {
+    loaded = readShowFile(path, settings_);
+  } catch (const ShowFileError& e) {
+    showMessage(this, MessageKind::Warning, e.message());
+    return false;
+  }
+  setShow(std::move(loaded.show), path);
+  rememberShow(path);
+  if (!loaded.warnings.isEmpty()) {
+    showMessage(this, MessageKind::Warning,
+                tr("Some values of the show %1 could not be used:\n%2")
+                    .arg(showName(path), loaded.warnings.join(QLatin1Char('\n'))));
+  }
+  if (!loaded.missingPhotos.isEmpty())
+    showMessage(this, MessageKind::Warning, missingPhotosMessage(loaded.missingPhotos));
+  return true;
+}
+
+bool MainWindow::save() {
+  return showPath_.isEmpty() ? chooseAndSaveAs() : saveShow(showPath_);
+}
+
+bool MainWindow::chooseAndSaveAs() {
+  QString path = chooseShowFile(this, true, showPath_.isEmpty() ? QDir::homePath() : showPath_);
+  if (path.isEmpty()) return false;
+  if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + QLatin1String(kShowSuffix);
+  return saveShow(path);
+}
+
+bool MainWindow::saveShow(const QString& path) {
+  try {
+    writeShowFile(path, currentShow());
+  } catch (const ShowFileError& e) {
+    showMessage(this, MessageKind::Warning, e.message());
+    return false;
+  }
+  showPath_ = QFileInfo(path).absoluteFilePath();
+  savedOutput_ = settings_.outputOptions();
+  undo_.setClean();
+  rememberShow(path);
+  updateTitle();
+  return true;
+}
+
+void MainWindow::recordChange(const QString& text, std::vector<SlideRow> before) {
+  std::vector<SlideRow> after = slides_.snapshot();
+  if (after == before) return;
+  undo_.push(new SlideListChange(slides_, text, std::move(before), std::move(after)));
+  updateStatusBar();
+}
+
+}  // namespace reelcraft::ui
