@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -72,6 +73,23 @@ TEST(CommandLine, TheProgramNamesWhatItIgnoresAndNeedsADisplayForItsWindow) {
   EXPECT_EQ(unattended.exitCode, 1);
   EXPECT_TRUE(unattended.err.startsWith("ignored: /bogus=1\n")) << unattended.err.toStdString();
   EXPECT_FALSE(unattended.err.contains("No display")) << unattended.err.toStdString();
+}
+
+// A show is opened in the window when named alone, and converted with
+// /project=SHOW /outputfile=FILE.
+TEST(CommandLine, TakesAShowToOpenOrToConvert) {
+  const QTemporaryDir dir;
+  const QString other = dir.filePath("notes");  // an existing file without the extension
+  QFile(other).open(QIODevice::WriteOnly);
+  const CommandLine open = parseCommandLine({"/home/me/Trip.REELSHOW"});
+  EXPECT_EQ(open.showFile, "/home/me/Trip.REELSHOW");
+  EXPECT_FALSE(open.commandLineMode);
+  EXPECT_EQ(parseCommandLine({other}).showFile, other);
+  EXPECT_EQ(parseCommandLine({"DIR", "-x.reelshow"}).ignored, (QStringList{"DIR", "-x.reelshow"}));
+  const CommandLine convert = parseCommandLine({"/PROJECT=/s/a.reelshow", "/outputfile=/v/a.avi"});
+  EXPECT_EQ(convert.project, "/s/a.reelshow");
+  EXPECT_TRUE(convert.commandLineMode);
+  EXPECT_TRUE(convert.ignored.isEmpty());
 }
 
 TEST(CommandLine, HelpVersionAndVerbose) {

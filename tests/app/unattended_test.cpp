@@ -167,6 +167,46 @@ TEST_F(Unattended, BadInputGivesAMessageAndAFailureStatus) {
   }
 }
 
+// A show converts with its own slides and output options; the settings give
+// what it lacks (here the compressor). Missing photos and a second source
+// are refused before anything is written.
+TEST_F(Unattended, ConvertsAShowWithItsOwnOptions) {
+  writeShortSettings();
+  addPhotos(3);
+  const QString show = photos() + "/trip.reelshow";
+  const auto writeShow = [&](const QByteArray& slides) {
+    QFile f(show);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"format": "Reelcraft show", "version": "1.0",
+      "output": {"file": "ignored.avi", "frameRate": 10, "width": 96, "height": 64},
+      "slides": [)" +
+            slides + "]}");
+  };
+  writeShow(R"({"photo": "p2.png", "photoTime": 1, "effect": 7, "transitionTime": 0.5},
+               {"photo": "p0.png", "photoTime": 2, "effect": 0, "transitionTime": 0})");
+  const auto r = reelcraft({"/project=" + show, "/outputfile=" + output()});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  // 10 frames a second: 5 still and 4 transition frames, then 20 still.
+  EXPECT_EQ(framesIn(output()), 29);
+  const auto size = test::run(
+      "/usr/bin/ffprobe",
+      {"-v", "error", "-show_entries", "stream=width,height", "-of", "csv=p=0", output()});
+  EXPECT_EQ(size.out.trimmed(), "96,64");
+  EXPECT_FALSE(QFile::exists(photos() + "/ignored.avi"));
+  QFile::remove(output());
+
+  writeShow(R"({"photo": "p1.png"}, {"photo": "gone.png"})");
+  const auto missing = reelcraft({"/project=" + show, "/outputfile=" + output()});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(missing.err.contains("This photo is missing:\n" + photos().toUtf8() + "/gone.png"))
+      << missing.err.toStdString();
+  const auto both =
+      reelcraft({"/project=" + show, "/inputfolder=" + photos(), "/outputfile=" + output()});
+  EXPECT_EQ(both.exitCode, 1);
+  EXPECT_TRUE(both.err.contains("Give either /inputfolder=DIR or /project=SHOW, not both"));
+  EXPECT_FALSE(QFile::exists(output()));
+}
+
 // Files the scan passes over are named with the reason; TGA photos, which
 // have no signature, are recognised by their header and converted.
 TEST_F(Unattended, SkippedFilesAreNamedAndTgaPhotosTaken) {

@@ -37,13 +37,6 @@ class MainWindowDialogs : public MainWindowTest {
                photo("b.png", solidImage(40, 30, 0x00ff00)),
                photo("c.png", solidImage(40, 30, 0x0000ff))});
   }
-  void select(std::initializer_list<int> rows) {
-    QItemSelection selection;
-    for (int r : rows)
-      selection.select(window->slides().index(r, 0),
-                       window->slides().index(r, SlideListModel::ColumnCount - 1));
-    window->slideView()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-  }
 };
 
 TEST_F(MainWindowDialogs, PropertiesWithNothingSelectedSayItByButtonAndDoubleClick) {

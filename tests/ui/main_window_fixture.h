@@ -78,6 +78,15 @@ class MainWindowTest : public ::testing::Test {
     ASSERT_EQ(window->slides().rowCount(), before + paths.size());
   }
 
+  // Selects whole rows, as clicks would.
+  void select(const QList<int>& rows) {
+    QItemSelection selection;
+    for (int r : rows)
+      selection.select(window->slides().index(r, 0),
+                       window->slides().index(r, SlideListModel::ColumnCount - 1));
+    window->slideView()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  }
+
   void click(MainWindow::Command command) {
     QTest::mouseClick(window->button(command), Qt::LeftButton);
   }

@@ -156,11 +156,6 @@ class EditingTest : public MainWindowTest {
     for (int i = 0; i < n; ++i) paths << photo(QString("%1.png").arg(i), patternImage(32, 24, i));
     addPhotos(paths);
   }
-  void select(const QList<int>& rows) {
-    QItemSelection selection;
-    for (int r : rows) selection.select(window->slides().index(r, 0), window->slides().index(r, 4));
-    window->slideView()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-  }
   QList<int> selected() const {
     QList<int> rows;
     for (const QModelIndex& i : window->slideView()->selectionModel()->selectedRows())

@@ -1,0 +1,235 @@
+// The window's show as a document: save and open, the modified mark, the
+// question before unsaved changes are set aside, undo and redo.
+#include <QAction>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QTableView>
+
+#include "main_window_fixture.h"
+#include "modal_driver.h"
+#include "ui/slide_properties_dialog.h"
+
+namespace reelcraft::ui::test {
+namespace {
+
+using C = MainWindow::Command;
+using reelcraft::test::patternImage;
+using testing::whenShown;
+
+class ShowDocumentTest : public MainWindowTest {
+ protected:
+  // A window with photos 0 to n-1 and the same transition for each.
+  void fill(int n) {
+    open([](Settings& s) {
+      s.randomTrans = false;
+      s.transEffect = 12;
+    });
+    QStringList paths;
+    for (int i = 0; i < n; ++i) paths << photo(QString("%1.png").arg(i), patternImage(32, 24, i));
+    addPhotos(paths);
+  }
+  QAction* menuAction(const char* name) const {
+    auto* a = window->findChild<QAction*>(QString::fromLatin1(name));
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+  }
+  // The rows by name and photo duration, "0:8 1:8".
+  QString rows() const {
+    QStringList s;
+    for (int i = 0; i < window->slides().rowCount(); ++i) {
+      const SlideRow& r = window->slides().row(i);
+      s << r.fileName().section('.', 0, 0) + ':' + QString::number(r.photoTime);
+    }
+    return s.join(' ');
+  }
+  QString showFile() const { return dir.filePath("trip.reelshow"); }
+};
+
+TEST_F(ShowDocumentTest, SavedShowOpensAgainWithItsSlidesAndOptions) {
+  fill(3);
+  window->settings().frameRate = 30;
+  EXPECT_TRUE(window->isWindowModified());
+  chosenShow = dir.filePath("trip");  // the extension is added
+  menuAction("ActionSave")->trigger();
+  EXPECT_EQ(window->showPath(), showFile());
+  EXPECT_FALSE(window->isWindowModified());
+  EXPECT_TRUE(window->windowTitle().startsWith("trip.reelshow[*] - Reelcraft"));
+  const std::vector<SlideRow> saved = window->slides().snapshot();
+
+  // A new show empties the list; the show saved opens with its values.
+  menuAction("ActionNew")->trigger();
+  EXPECT_EQ(window->slides().rowCount(), 0);
+  EXPECT_EQ(window->showPath(), "");
+  window->settings().frameRate = 25;
+  window->applySettings();
+  chosenShow = showFile();
+  answer = kDiscard;
+  menuAction("ActionOpen")->trigger();
+  ASSERT_EQ(window->slides().rowCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(window->slides().row(i).path, saved[i].path);
+    EXPECT_EQ(SlideValues(window->slides().row(i)), SlideValues(saved[i]));
+  }
+  EXPECT_EQ(window->settings().frameRate, 30);
+  EXPECT_FALSE(window->isWindowModified());
+  EXPECT_FALSE(window->undoStack().canUndo());
+  // The thumbnails come in off the GUI thread.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return !window->slides().index(2, 0).data(Qt::DecorationRole).isNull(); }, 20000));
+}
+
+TEST_F(ShowDocumentTest, ADamagedShowLeavesTheWindowsShowAlone) {
+  fill(2);
+  QFile damaged(showFile());
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write("{\"format\": \"Reelcraft show\",\n \"slides\": [}");
+  damaged.close();
+  messages.clear();
+  EXPECT_FALSE(window->openShow(showFile()));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(messages[0].text.contains("is damaged at line 2, column"))
+      << messages[0].text.toStdString();
+  EXPECT_EQ(rows(), "0:8 1:8");
+  EXPECT_TRUE(window->isWindowModified());
+}
+
+// Missing photos are named once when the show opens, shown with a
+// placeholder, and refused at Convert and Preview.
+TEST_F(ShowDocumentTest, MissingPhotosAreListedAndRefused) {
+  fill(3);
+  ASSERT_TRUE(window->saveShow(showFile()));
+  ASSERT_TRUE(QFile::remove(dir.filePath("1.png")));
+  messages.clear();
+  ASSERT_TRUE(window->openShow(showFile()));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "This photo is missing:\n" + dir.filePath("1.png"));
+  EXPECT_EQ(window->slides().rowCount(), 3);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return !window->slides().index(1, 0).data(Qt::DecorationRole).isNull(); }, 20000));
+  for (C command : {C::Convert, C::Preview}) {
+    messages.clear();
+    click(command);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "This photo is missing:\n" + dir.filePath("1.png"));
+    EXPECT_FALSE(window->converting());
+  }
+}
+
+// New, Open and closing ask about unsaved changes; Cancel keeps the show,
+// Discard drops it, Save saves it first.
+TEST_F(ShowDocumentTest, UnsavedChangesAreAskedAbout) {
+  struct Case {
+    const char* what;
+    bool changed;
+    int answer;
+    bool asked, closed, saved;
+  };
+  const Case cases[] = {
+      {"no changes", false, kCancel, false, true, false},
+      {"cancel", true, kCancel, true, false, false},
+      {"discard", true, kDiscard, true, true, false},
+      {"save", true, kSave, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill(2);
+    ASSERT_TRUE(window->saveShow(showFile()));
+    const QByteArray before = [&] {
+      QFile f(showFile());
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    if (c.changed) {
+      select({0});
+      click(C::Delete);
+    }
+    messages.clear();
+    answer = c.answer;
+    window->close();
+    EXPECT_EQ(!messages.empty(), c.asked);
+    if (c.asked) {
+      EXPECT_EQ(messages[0].kind, MessageKind::UnsavedChanges);
+      EXPECT_EQ(messages[0].text,
+                "The show trip.reelshow has changes that are not saved. Save them?");
+    }
+    EXPECT_EQ(!window->isVisible(), c.closed);
+    QFile f(showFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll() != before, c.saved);
+    window.reset();
+  }
+}
+
+// Each command changes the list and is named in the Edit menu; undo brings
+// back the rows before it, redo those after it, with their thumbnails.
+TEST_F(ShowDocumentTest, EveryChangeIsUndoneAndRedone) {
+  struct Step {
+    const char* undoText;
+    std::function<void()> act;
+    QString after;
+  };
+  fill(4);
+  const Step steps[] = {
+      {"Undo Delete 2 Slides",
+       [&] {
+         select({1, 2});
+         click(C::Delete);
+       },
+       "0:8 3:8"},
+      {"Undo Move Up",
+       [&] {
+         select({1});
+         click(C::MoveUp);
+       },
+       "3:8 0:8"},
+      {"Undo Add Photo",
+       [&] {
+         select({0});
+         addPhotos({photo("n.png", patternImage(32, 24, 9))});
+       },
+       "3:8 n:8 0:8"},
+      {"Undo Change Properties",
+       [&] {
+         select({0, 2});
+         whenShown<SlidePropertiesDialog>([](SlidePropertiesDialog& d) {
+           d.findChild<QDoubleSpinBox*>("photoDuration")->setValue(5.5);
+           d.accept();
+         });
+         click(C::ItemProperties);
+       },
+       "3:5.5 n:8 0:5.5"},
+      {"Undo Clear", [&] { click(C::Clear); }, ""},
+  };
+  QStringList states{rows()};
+  std::vector<std::vector<int>> thumbnails;
+  const auto indexes = [&] {
+    std::vector<int> v;
+    for (int i = 0; i < window->slides().rowCount(); ++i)
+      v.push_back(window->slides().row(i).imageIndex);
+    return v;
+  };
+  thumbnails.push_back(indexes());
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(rows(), step.after) << step.undoText;
+    EXPECT_EQ(menuAction("ActionUndo")->text(), step.undoText);
+    EXPECT_TRUE(window->isWindowModified());
+    states << rows();
+    thumbnails.push_back(indexes());
+  }
+  const int decoded = window->slides().thumbnailCount();
+  for (int i = int(std::size(steps)); i > 0; --i) {
+    menuAction("ActionUndo")->trigger();
+    EXPECT_EQ(rows(), states[i - 1]) << "undo " << i;
+    EXPECT_EQ(indexes(), thumbnails[std::size_t(i - 1)]) << "undo " << i;
+  }
+  // What is left is the photos the show started with.
+  EXPECT_EQ(menuAction("ActionUndo")->text(), "Undo Add 4 Photos");
+  for (int i = 1; i <= int(std::size(steps)); ++i) {
+    menuAction("ActionRedo")->trigger();
+    EXPECT_EQ(rows(), states[i]) << "redo " << i;
+  }
+  EXPECT_EQ(window->slides().thumbnailCount(), decoded);  // nothing decoded again
+}
+
+}  // namespace
+}  // namespace reelcraft::ui::test
