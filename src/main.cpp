@@ -95,8 +95,9 @@ int main(int argc, char** argv) {
   // Normal mode: the window reads the settings now and writes them back when
   // it closes, also when one of the interrupting signals closes it.
   reelcraft::ui::MainWindow window(store);
-  reelcraft::onInterrupt(&window, [&window] { window.close(); });
+  reelcraft::onInterrupt(&window, [&window] { window.closeKeepingRecovery(); });
   window.show();
+  window.offerRecovery();
   const QString show = commandLine.showFile.isEmpty() ? commandLine.project : commandLine.showFile;
   if (!show.isEmpty()) window.openShow(show);
   return app->exec();

@@ -5,12 +5,14 @@
 #include <QCloseEvent>
 #include <QCollator>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <ctime>
@@ -34,8 +36,13 @@ MainWindow::MainWindow(SettingsStore store, QWidget* parent)
   createMenus();
   layOut();
   applySettings();
+  recoveryTimer_ = new QTimer(this);
+  recoveryTimer_->setSingleShot(true);
+  recoveryTimer_->setInterval(kRecoveryDelayMs);
+  connect(recoveryTimer_, &QTimer::timeout, this, &MainWindow::writeRecovery);
   connect(&undo_, &QUndoStack::cleanChanged, this, &MainWindow::updateTitle);
   connect(&undo_, &QUndoStack::indexChanged, this, &MainWindow::updateStatusBar);
+  connect(&undo_, &QUndoStack::indexChanged, recoveryTimer_, qOverload<>(&QTimer::start));
   updateTitle();
   progress_->hide();
   // Enter then presses Add Photo, the window's default command.
@@ -323,7 +330,7 @@ void MainWindow::conversionFinished() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   // Asked once: a window waiting for its conversion to end is past that.
-  if (!closing_ && !settleChanges()) {
+  if (!closing_ && !keepRecovery_ && !settleChanges()) {
     event->ignore();
     return;
   }
@@ -336,6 +343,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  recoveryTimer_->stop();
+  if (!keepRecovery_) QFile::remove(recoveryPath());
   try {
     store_.save(settings_);
   } catch (const SettingsError& e) {

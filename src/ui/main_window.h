@@ -15,6 +15,7 @@ class QAction;
 class QMenu;
 class QLabel;
 class QProgressBar;
+class QTimer;
 class QTableView;
 class QToolButton;
 
@@ -86,12 +87,22 @@ class MainWindow : public QMainWindow {
   // it cannot. True when it was saved.
   bool saveShow(const QString& path);
 
+  // A few seconds after each change the show goes to a recovery file beside
+  // the settings, which a normal close removes. When one is left by a run
+  // that crashed or was killed, offerRecovery() asks whether to restore it.
+  QString recoveryPath() const;
+  void offerRecovery();
+  // Closes without asking about unsaved changes, which stay in the recovery
+  // file for the next start: for a signal, when nobody may be there to answer.
+  void closeKeepingRecovery();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   static constexpr int kThumbnailSize = 64;
+  static constexpr int kRecoveryDelayMs = 2000;
 
   // The commands and the layout (main_window_layout.cpp).
   void createCommands();
@@ -119,6 +130,7 @@ class MainWindow : public QMainWindow {
   // Records a change of the slides made since they were `before` as the
   // command `text`, for undo; nothing when they are the same.
   void recordChange(const QString& text, std::vector<SlideRow> before);
+  void writeRecovery();
 
   void addPhotos();
   SlideRow newRow(const QString& path) const;
@@ -163,6 +175,9 @@ class MainWindow : public QMainWindow {
   static constexpr int kRecentShows = 10;
   QStringList recentShows_;  // the latest first
   QMenu* recentMenu_ = nullptr;
+  QTimer* recoveryTimer_ = nullptr;
+  bool restored_ = false;      // the show came from the recovery file, unsaved
+  bool keepRecovery_ = false;  // closing for a signal
   QJsonObject unknownFields_, unknownOutputFields_;  // of the show's file, kept for saving
 
   QTableView* view_ = nullptr;

@@ -28,6 +28,7 @@ void MainWindow::editOptions() {
   // Whatever the answer: the dialog may have taken the quotes out of the name.
   applySettings();
   updateTitle();
+  recoveryTimer_->start();
 }
 
 void MainWindow::editSelectedSlides() {

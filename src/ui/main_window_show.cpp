@@ -2,10 +2,12 @@
 // Save), the title with its modified mark, and undo.
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
+#include <QTimer>
 
 #include "ui/main_window.h"
 #include "ui/message_box.h"
@@ -16,6 +18,9 @@
 namespace reelcraft::ui {
 
 namespace {
+
+// The field of a recovery file that names the show's own file.
+const QString kRecoveredFrom = QStringLiteral("recoveredFrom");
 
 bool sameOutput(const OutputOptions& a, const OutputOptions& b) {
   return a.fileName == b.fileName && a.compressor == b.compressor && a.frameRate == b.frameRate &&
@@ -99,6 +104,57 @@ void MainWindow::rememberShow(const QString& path) {
   recentMenu_->setEnabled(true);
 }
 
+QString MainWindow::recoveryPath() const {
+  return QFileInfo(store_.filePath()).absolutePath() + QLatin1String("/Reelcraft-recovery.") +
+         QLatin1String(kShowSuffix);
+}
+
+void MainWindow::writeRecovery() {
+  if (!showModified()) {
+    QFile::remove(recoveryPath());
+    return;
+  }
+  Show show = currentShow();
+  show.unknownFields.insert(kRecoveredFrom, showPath_);
+  try {
+    QDir().mkpath(QFileInfo(recoveryPath()).absolutePath());
+    writeShowFile(recoveryPath(), show);
+  } catch (const ShowFileError& e) {
+    // Nothing the user could do about it now; the show itself is unharmed.
+    qWarning("%s", qUtf8Printable(e.message()));
+  }
+}
+
+void MainWindow::offerRecovery() {
+  const QString path = recoveryPath();
+  if (!QFileInfo::exists(path)) return;
+  LoadedShow loaded;
+  try {
+    loaded = readShowFile(path, settings_);
+  } catch (const ShowFileError&) {
+    QFile::remove(path);
+    return;
+  }
+  const QString from = loaded.show.unknownFields.take(kRecoveredFrom).toString();
+  if (showMessage(
+          this, MessageKind::Question,
+          tr("Reelcraft ended without saving the show %1. Restore it?").arg(showName(from))) !=
+      kYes) {
+    QFile::remove(path);
+    return;
+  }
+  setShow(std::move(loaded.show), from);
+  restored_ = true;
+  updateTitle();
+  writeRecovery();
+}
+
+void MainWindow::closeKeepingRecovery() {
+  keepRecovery_ = true;
+  writeRecovery();
+  close();
+}
+
 void MainWindow::updateTitle() {
   setWindowTitle(QStringLiteral("%1[*] - Reelcraft %2")
                      .arg(showName(showPath_), QString::fromLatin1(REELCRAFT_VERSION)));
@@ -106,7 +162,7 @@ void MainWindow::updateTitle() {
 }
 
 bool MainWindow::showModified() const {
-  return !undo_.isClean() || !sameOutput(savedOutput_, settings_.outputOptions());
+  return restored_ || !undo_.isClean() || !sameOutput(savedOutput_, settings_.outputOptions());
 }
 
 bool MainWindow::settleChanges() {
@@ -162,9 +218,11 @@ void MainWindow::setShow(Show show, const QString& path) {
   unknownFields_ = std::move(show.unknownFields);
   unknownOutputFields_ = std::move(show.unknownOutputFields);
   showPath_ = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+  restored_ = false;
   undo_.clear();
   applySettings();
   updateTitle();
+  recoveryTimer_->start();
 }
 
 void MainWindow::newShow() {
@@ -218,7 +276,9 @@ bool MainWindow::saveShow(const QString& path) {
   }
   showPath_ = QFileInfo(path).absoluteFilePath();
   savedOutput_ = settings_.outputOptions();
+  restored_ = false;
   undo_.setClean();
+  recoveryTimer_->start();
   rememberShow(path);
   updateTitle();
   return true;

@@ -1,8 +1,12 @@
 // The window's show as a document: save and open, the modified mark, the
 // question before unsaved changes are set aside, undo and redo.
+#include <csignal>
+
 #include <QAction>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QProcess>
 #include <QTableView>
 
 #include "main_window_fixture.h"
@@ -229,6 +233,73 @@ TEST_F(ShowDocumentTest, EveryChangeIsUndoneAndRedone) {
     EXPECT_EQ(rows(), states[i]) << "redo " << i;
   }
   EXPECT_EQ(window->slides().thumbnailCount(), decoded);  // nothing decoded again
+}
+
+const char kRecoveryChild[] = "ShowRecoveryChild.DISABLED_ChangesTheShowAndWaitsToBeKilled";
+
+QString settingsIn(const QString& folder) {
+  return folder + "/config/Reelcraft.reg";
+}
+
+// The child: a window that adds the photos of REELCRAFT_CHILD_FOLDER, says
+// "ready" once its recovery file is written, and waits to be killed. Run
+// only by the test below.
+TEST(ShowRecoveryChild, DISABLED_ChangesTheShowAndWaitsToBeKilled) {
+  const QString folder = qEnvironmentVariable("REELCRAFT_CHILD_FOLDER");
+  ASSERT_FALSE(folder.isEmpty());
+  setMessageHandler([](MessageKind, const QString&) { return kYes; });
+  QStringList photos;
+  for (const QString& name : QDir(folder + "/photos").entryList(QDir::Files, QDir::Name))
+    photos << folder + "/photos/" + name;
+  setPhotoChooser([photos] { return photos; });
+  MainWindow window{SettingsStore(settingsIn(folder))};
+  window.show();
+  QTest::mouseClick(window.button(C::AddPhoto), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.addingPhotos(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(window.recoveryPath()); }, 20000));
+  std::printf("ready\n");
+  std::fflush(stdout);
+  QTest::qWait(60000);
+  ADD_FAILURE() << "not killed";
+}
+
+TEST(ShowRecovery, AKilledWindowsShowIsOfferedAtTheNextStart) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("photos")));
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(patternImage(40, 30, i).save(dir.filePath(QString("photos/%1.png").arg(i))));
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("REELCRAFT_CHILD_FOLDER", dir.path());
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_also_run_disabled_tests", QString("--gtest_filter=") + kRecoveryChild});
+  ASSERT_TRUE(child.waitForStarted());
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return child.readAllStandardOutput().contains("ready"); }, 30000))
+      << child.readAllStandardError().toStdString();
+  ::kill(pid_t(child.processId()), SIGKILL);
+  ASSERT_TRUE(child.waitForFinished(10000));
+
+  std::vector<Message> messages;
+  setMessageHandler([&](MessageKind kind, const QString& text) {
+    messages.push_back({kind, text});
+    return kYes;
+  });
+  MainWindow window{SettingsStore(settingsIn(dir.path()))};
+  ASSERT_TRUE(QFileInfo::exists(window.recoveryPath()));
+  window.offerRecovery();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "Reelcraft ended without saving the show Untitled. Restore it?");
+  ASSERT_EQ(window.slides().rowCount(), 3);
+  EXPECT_EQ(window.slides().row(2).path, dir.filePath("photos/2.png"));
+  EXPECT_TRUE(window.isWindowModified());
+  // Closed normally (the changes discarded), it leaves no recovery file.
+  window.show();
+  window.close();
+  EXPECT_FALSE(QFileInfo::exists(window.recoveryPath()));
+  setMessageHandler({});
 }
 
 }  // namespace
