@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 
+#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -53,6 +54,137 @@ SlideRow newSlideRow(const QString& path, const NewSlideDefaults& defaults,
   if (defaults.randomTrans) effect = draw() % int(transitions.size());
   if (effect < 0 || effect >= transitions.size()) effect = NewSlideDefaults{}.transEffect;
   return {listedValues({defaults.timePhoto, defaults.timeTrans, effect}), path};
+}
+
+namespace {
+
+// Compares names run by run: runs of digits by their value, the text between
+// them by `collator`; names that tie so are compared whole. (QCollator's own
+// numeric mode is missing from some locales, the C locale among them.)
+class NaturalOrder {
+ public:
+  NaturalOrder() { collator_.setCaseSensitivity(Qt::CaseInsensitive); }
+
+  int compare(QStringView a, QStringView b) const {
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+      const qsizetype runA = run(a, i), runB = run(b, j);
+      int order = 0;
+      if (a[i].isDigit() && b[j].isDigit()) {
+        const QStringView x = withoutZeros(a.sliced(i, runA)), y = withoutZeros(b.sliced(j, runB));
+        order = x.size() != y.size() ? (x.size() < y.size() ? -1 : 1) : x.compare(y);
+      } else {
+        order = collator_.compare(a.sliced(i, runA), b.sliced(j, runB));
+      }
+      if (order != 0) return order;
+      i += runA;
+      j += runB;
+    }
+    if (i < a.size() || j < b.size()) return i < a.size() ? 1 : -1;
+    return collator_.compare(a, b);
+  }
+  bool operator()(const QString& a, const QString& b) const { return compare(a, b) < 0; }
+
+ private:
+  // The length of the run of digits, or of other characters, at `from`.
+  static qsizetype run(QStringView s, qsizetype from) {
+    const bool digits = s[from].isDigit();
+    qsizetype end = from;
+    while (end < s.size() && s[end].isDigit() == digits) ++end;
+    return end - from;
+  }
+  static QStringView withoutZeros(QStringView digits) {
+    while (digits.size() > 1 && digits.front() == QLatin1Char('0')) digits = digits.sliced(1);
+    return digits;
+  }
+
+  QCollator collator_;  // the user's locale
+};
+
+// The EXIF date of a JPEG: the APP1 segment's TIFF structure, IFD0's DateTime
+// (0x0132) and the Exif IFD's DateTimeOriginal (0x9003), which wins.
+QDateTime exifDate(const QByteArray& data) {
+  qsizetype at = 2;
+  if (!data.startsWith("\xFF\xD8")) return {};
+  while (at + 4 <= data.size() && uchar(data[at]) == 0xFF) {
+    const int marker = uchar(data[at + 1]);
+    const int length = (uchar(data[at + 2]) << 8) | uchar(data[at + 3]);
+    if (marker == 0xDA || length < 2) break;  // the picture itself: no EXIF before it
+    if (marker == 0xE1 && data.mid(at + 4, 6) == QByteArray("Exif\0\0", 6)) {
+      const QByteArray tiff = data.mid(at + 10, length - 8);
+      const bool little = tiff.startsWith("II");
+      const auto u16 = [&](qsizetype i) -> quint32 {
+        if (i < 0 || i + 2 > tiff.size()) return 0;
+        return little ? (uchar(tiff[i]) | uchar(tiff[i + 1]) << 8)
+                      : (uchar(tiff[i]) << 8 | uchar(tiff[i + 1]));
+      };
+      const auto u32 = [&](qsizetype i) -> quint32 {
+        return little ? (u16(i) | u16(i + 2) << 16) : (u16(i) << 16 | u16(i + 2));
+      };
+      // The value of `tag` in the directory at `ifd`, or 0.
+      const auto find = [&](quint32 ifd, quint32 tag) -> quint32 {
+        const quint32 count = u16(ifd);
+        for (quint32 k = 0; k < count; ++k) {
+          const qsizetype entry = qsizetype(ifd) + 2 + 12 * k;
+          if (u16(entry) == tag) return u32(entry + 8);
+        }
+        return 0;
+      };
+      const auto date = [&](quint32 offset) {
+        return QDateTime::fromString(QString::fromLatin1(tiff.mid(offset, 19)),
+                                     QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+      };
+      const quint32 ifd0 = u32(4);
+      QDateTime taken;
+      if (const quint32 exif = find(ifd0, 0x8769)) {
+        if (const quint32 original = find(exif, 0x9003)) taken = date(original);
+      }
+      if (!taken.isValid()) {
+        if (const quint32 changed = find(ifd0, 0x0132)) taken = date(changed);
+      }
+      return taken;
+    }
+    at += 2 + length;
+  }
+  return {};
+}
+
+}  // namespace
+
+void sortNaturally(QStringList& names) {
+  std::stable_sort(names.begin(), names.end(), NaturalOrder());
+}
+
+QDateTime photoTakenAt(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  // The EXIF segment comes first, and is at most 64 KB.
+  return exifDate(file.read(70000));
+}
+
+void sortSlides(std::vector<SlideRow>& rows, SlideOrder order) {
+  if (order == SlideOrder::Name) {
+    const NaturalOrder natural;
+    std::stable_sort(rows.begin(), rows.end(), [&](const SlideRow& a, const SlideRow& b) {
+      const int byName = natural.compare(a.fileName(), b.fileName());
+      return byName != 0 ? byName < 0 : natural.compare(a.path, b.path) < 0;
+    });
+    return;
+  }
+  // Each photo's date read once.
+  std::vector<std::pair<QDateTime, std::size_t>> keyed;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    QDateTime when;
+    if (order == SlideOrder::DateTaken) when = photoTakenAt(rows[i].path);
+    if (!when.isValid()) when = QFileInfo(rows[i].path).lastModified();
+    keyed.emplace_back(when, i);
+  }
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<SlideRow> sorted;
+  sorted.reserve(rows.size());
+  for (const auto& [when, i] : keyed) sorted.push_back(std::move(rows[i]));
+  rows = std::move(sorted);
 }
 
 QStringList missingPhotos(const std::vector<SlideRow>& rows) {
@@ -146,10 +278,11 @@ struct Scan {
     for (const QString& name : raw.undecodable) {
       skip(path + QLatin1Char('/') + name, QStringLiteral("its name is not valid UTF-8"));
     }
-    const QFileInfoList entries = QDir(path).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& entry : entries) {
+    QStringList names = QDir(path).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    sortNaturally(names);
+    for (const QString& name : names) {
+      const QFileInfo entry(path + QLatin1Char('/') + name);
       if (entry.isDir()) {
         folder(entry.filePath());
       } else if (matchesPhotoMask(entry.fileName())) {

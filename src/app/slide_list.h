@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QLocale>
 #include <QString>
@@ -61,6 +62,23 @@ using TransitionDraw = std::function<int()>;
 SlideRow newSlideRow(const QString& path, const NewSlideDefaults& defaults,
                      const TransitionDraw& draw);
 
+// Sorts names as people count, in the user's locale and ignoring case:
+// "holiday 2" before "holiday 10".
+void sortNaturally(QStringList& names);
+
+// The orders of the Sort command. Each is stable: slides that compare equal
+// keep their order.
+enum class SlideOrder {
+  Name,       // the file name, naturally, then the folder
+  DateTaken,  // the date the photo was taken (EXIF), else its file's date
+  FileDate,   // the date the photo's file was last changed
+};
+void sortSlides(std::vector<SlideRow>& rows, SlideOrder order);
+
+// When the photo at `path` was taken, as its EXIF data records it
+// (DateTimeOriginal, else DateTime); invalid when it records none.
+QDateTime photoTakenAt(const QString& path);
+
 // The photos of `rows` that do not exist, each once, in the list's order.
 QStringList missingPhotos(const std::vector<SlideRow>& rows);
 // What the user is told of them: one line each, the first 20 of them.
@@ -88,7 +106,7 @@ using PhotoTest = std::function<QString(const QString& path)>;
 using ScanSkip = std::function<void(const QString& path, const QString& reason)>;
 
 // Every photo in `folder` and its subfolders, depth first: each folder's
-// entries by name ignoring case, hidden ones included, a subfolder scanned
+// entries sorted naturally (sortNaturally()), hidden ones included, a subfolder scanned
 // where it stands. Links to folders are followed, but no folder is visited
 // twice. A file is taken when its name matches the photo masks and
 // `whyNotAPhoto` finds nothing against its content.

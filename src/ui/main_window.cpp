@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCollator>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
@@ -114,10 +113,7 @@ void MainWindow::addPhotos() {
     updateStatusBar();
     return;
   }
-  QCollator collator;  // the user's locale
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
-  std::sort(paths.begin(), paths.end(),
-            [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+  sortNaturally(paths);
   // After the selected row, when there is one.
   const QList<int> selected = selectedRows();
   const int at = selected.isEmpty() ? slides_.rowCount() : selected.back() + 1;

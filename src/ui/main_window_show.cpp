@@ -75,6 +75,22 @@ void MainWindow::createMenus() {
   slides->setObjectName(QStringLiteral("SlidesMenu"));
   for (Command c : {Command::AddPhoto, Command::MoveUp, Command::MoveDown, Command::ItemProperties})
     slides->addAction(action(c));
+  QMenu* sort = slides->addMenu(tr("S&ort"));
+  sort->setObjectName(QStringLiteral("SortMenu"));
+  const std::pair<const char*, SlideOrder> orders[] = {{"Sort by Name", SlideOrder::Name},
+                                                        {"Sort by Date Taken", SlideOrder::DateTaken},
+                                                        {"Sort by File Date", SlideOrder::FileDate}};
+  for (const auto& [text, order] : orders) {
+    QAction* a = sort->addAction(tr(text));
+    a->setObjectName(QString::fromLatin1(text).remove(' '));
+    connect(a, &QAction::triggered, this, [this, text, order] {
+      std::vector<SlideRow> before = slides_.snapshot();
+      std::vector<SlideRow> rows = before;
+      sortSlides(rows, order);
+      slides_.setRows(std::move(rows));
+      recordChange(tr(text), std::move(before));
+    });
+  }
   slides->addSeparator();
   for (Command c : {Command::Transition, Command::Options}) slides->addAction(action(c));
   slides->addSeparator();

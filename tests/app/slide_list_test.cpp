@@ -123,6 +123,81 @@ TEST_F(FolderScan, CollectsMatchingImagesDepthFirstByNameIgnoringCase) {
   EXPECT_EQ(skipped, QStringList{"w.jpg: not an image"});
 }
 
+// Numbers in names count as numbers, in the scan and wherever photos are
+// sorted: "holiday 2" before "holiday 10".
+TEST_F(FolderScan, SortsNamesNaturally) {
+  const QStringList names{"holiday 10.jpg", "Holiday 9.jpg", "holiday 2.jpg", "img_0100.png",
+                          "IMG_099.png",    "a1b10.gif",     "a1b2.gif"};
+  for (const QString& name : names) touch(name);
+  const QStringList expected{"a1b2.gif",       "a1b10.gif",   "holiday 2.jpg", "Holiday 9.jpg",
+                             "holiday 10.jpg", "IMG_099.png", "img_0100.png"};
+  EXPECT_EQ(scan(), expected);
+  QStringList shuffled = names;
+  sortNaturally(shuffled);
+  EXPECT_EQ(shuffled, expected);
+}
+
+// A JPEG's start with an EXIF segment holding the dates given (none for an
+// empty one), little- or big-endian.
+QByteArray exifJpeg(const QByteArray& original, const QByteArray& changed, bool little) {
+  QByteArray tiff = little ? QByteArray("II*\0", 4) : QByteArray("MM\0*", 4);
+  const auto u16 = [&](QByteArray& b, int v) {
+    little ? b.append(char(v & 0xFF)).append(char(v >> 8))
+           : b.append(char(v >> 8)).append(char(v & 0xFF));
+  };
+  const auto u32 = [&](QByteArray& b, int v) {
+    little ? (u16(b, v & 0xFFFF), u16(b, v >> 16)) : (u16(b, v >> 16), u16(b, v & 0xFFFF));
+  };
+  const auto entry = [&](QByteArray& b, int tag, int type, int value) {
+    u16(b, tag), u16(b, type), u32(b, type == 2 ? 20 : 1), u32(b, value);
+  };
+  // IFD0 at 8: two entries; the Exif IFD at 38: one; the two dates at 56 and 76.
+  u32(tiff, 8);
+  u16(tiff, 2);
+  entry(tiff, changed.isEmpty() ? 0x0100 : 0x0132, 2, 76);
+  entry(tiff, original.isEmpty() ? 0x0101 : 0x8769, 4, 38);
+  u32(tiff, 0);
+  u16(tiff, 1);
+  entry(tiff, 0x9003, 2, 56);
+  u32(tiff, 0);
+  tiff.append(original.leftJustified(20, '\0')).append(changed.leftJustified(20, '\0'));
+  QByteArray jpeg("\xFF\xD8\xFF\xE1", 4);
+  const int length = 2 + 6 + int(tiff.size());
+  jpeg.append(char(length >> 8)).append(char(length & 0xFF)).append("Exif\0\0", 6).append(tiff);
+  return jpeg.append("\xFF\xD9");
+}
+
+TEST_F(FolderScan, SortsSlidesByNameDateTakenAndFileDate) {
+  const auto jpeg = [&](const QString& name, const QByteArray& bytes, const QDateTime& changed) {
+    QFile f(dir.filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.flush();
+    f.setFileTime(changed, QFileDevice::FileModificationTime);
+    return dir.filePath(name);
+  };
+  const QDateTime day(QDate(2024, 5, 1), QTime(12, 0));
+  const QString a = jpeg("a 10.jpg", exifJpeg("2024:05:03 08:00:00", "2025:01:01 00:00:00", true),
+                         day.addDays(1));
+  const QString b = jpeg("a 9.jpg", exifJpeg("", "2024:05:02 09:30:00", false), day.addDays(3));
+  const QString c = jpeg("b.jpg", exifJpeg("", "", true), day);
+  EXPECT_EQ(photoTakenAt(a), QDateTime(QDate(2024, 5, 3), QTime(8, 0)));
+  EXPECT_EQ(photoTakenAt(b), QDateTime(QDate(2024, 5, 2), QTime(9, 30)));
+  EXPECT_FALSE(photoTakenAt(c).isValid());
+
+  const auto sorted = [&](SlideOrder order) {
+    std::vector<SlideRow> rows{{{}, c}, {{}, a}, {{}, b}};
+    sortSlides(rows, order);
+    QStringList names;
+    for (const SlideRow& r : rows) names << r.fileName();
+    return names;
+  };
+  EXPECT_EQ(sorted(SlideOrder::Name), (QStringList{"a 9.jpg", "a 10.jpg", "b.jpg"}));
+  // b.jpg records no date: its file's, the earliest, stands in.
+  EXPECT_EQ(sorted(SlideOrder::DateTaken), (QStringList{"b.jpg", "a 9.jpg", "a 10.jpg"}));
+  EXPECT_EQ(sorted(SlideOrder::FileDate), (QStringList{"b.jpg", "a 10.jpg", "a 9.jpg"}));
+}
+
 // A folder that cannot be read and a name in another encoding than UTF-8 are
 // named with the reason, not dropped without a word.
 TEST_F(FolderScan, NamesWhatItCannotOpen) {

@@ -1,13 +1,12 @@
 // The window's show as a document: save and open, the modified mark, the
 // question before unsaved changes are set aside, undo and redo.
-#include <csignal>
-
 #include <QAction>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QProcess>
 #include <QTableView>
+#include <csignal>
 
 #include "main_window_fixture.h"
 #include "modal_driver.h"
@@ -191,6 +190,7 @@ TEST_F(ShowDocumentTest, EveryChangeIsUndoneAndRedone) {
          addPhotos({photo("n.png", patternImage(32, 24, 9))});
        },
        "3:8 n:8 0:8"},
+      {"Undo Sort by Name", [&] { menuAction("SortbyName")->trigger(); }, "0:8 3:8 n:8"},
       {"Undo Change Properties",
        [&] {
          select({0, 2});
@@ -200,7 +200,7 @@ TEST_F(ShowDocumentTest, EveryChangeIsUndoneAndRedone) {
          });
          click(C::ItemProperties);
        },
-       "3:5.5 n:8 0:5.5"},
+       "0:5.5 3:8 n:5.5"},
       {"Undo Clear", [&] { click(C::Clear); }, ""},
   };
   QStringList states{rows()};
