@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMimeData>
 #include <QPainter>
 #include <QProgressBar>
 #include <QTableView>
@@ -17,6 +20,7 @@
 #include <ctime>
 
 #include "app/conversion_report.h"
+#include "media/image_reader.h"
 #include "ui/help.h"
 #include "ui/message_box.h"
 #include "ui/photo_file_dialog.h"
@@ -116,8 +120,48 @@ void MainWindow::addPhotos() {
   sortNaturally(paths);
   // After the selected row, when there is one.
   const QList<int> selected = selectedRows();
-  const int at = selected.isEmpty() ? slides_.rowCount() : selected.back() + 1;
+  addPaths(paths, selected.isEmpty() ? slides_.rowCount() : selected.back() + 1);
+}
 
+void MainWindow::moveRowsTo(const QList<int>& rows, int at) {
+  if (rows.isEmpty()) return;
+  std::vector<SlideRow> before = slides_.snapshot();
+  selectRows(slides_.moveTo(rows, at));
+  recordChange(rows.size() == 1 ? tr("Move Slide") : tr("Move %1 Slides").arg(rows.size()),
+               std::move(before));
+}
+
+void MainWindow::addDropped(const QList<QUrl>& urls, int at) {
+  QStringList files;
+  QStringList photos;
+  for (const QUrl& url : urls) {
+    if (!url.isLocalFile()) continue;
+    const QString path = url.toLocalFile();
+    if (QFileInfo(path).suffix().compare(QLatin1String(kShowSuffix), Qt::CaseInsensitive) == 0) {
+      // A show dropped opens, in place of the one in the window.
+      if (settleChanges()) openShow(path);
+      return;
+    }
+    if (QFileInfo(path).isDir())
+      photos << scanFolder(path, imageContentProblem);
+    else
+      files << path;
+  }
+  sortNaturally(files);
+  addPaths(files + photos, at);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  addDropped(event->mimeData()->urls(), slides_.rowCount());
+  event->acceptProposedAction();
+}
+
+void MainWindow::addPaths(const QStringList& paths, int at) {
+  if (paths.isEmpty()) return;
   if (!settings_.showThumb) {
     // Without thumbnails nothing is read: every chosen path becomes a row.
     std::vector<SlideRow> before = slides_.snapshot();

@@ -98,6 +98,8 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -133,6 +135,13 @@ class MainWindow : public QMainWindow {
   void writeRecovery();
 
   void addPhotos();
+  // Adds the photos at `paths` before row `at`, in their order.
+  void addPaths(const QStringList& paths, int at);
+  // Drag and drop: rows moved as a block; files and folders from a file
+  // manager added before row `at` (a folder as the unattended run scans it),
+  // a show file opened.
+  void moveRowsTo(const QList<int>& rows, int at);
+  void addDropped(const QList<QUrl>& urls, int at);
   SlideRow newRow(const QString& path) const;
   void thumbnailReady(ThumbnailLoader* loader, int index, const QImage& thumbnail);
   void addingFinished(ThumbnailLoader* loader);

@@ -146,6 +146,17 @@ void MainWindow::layOut() {
   view_->setIconSize({kThumbnailSize, kThumbnailSize});
   view_->setTabKeyNavigation(false);
   view_->viewport()->installEventFilter(this);  // a double-click edits the selected slides
+  // Rows dragged move as a block; photos, folders and shows dragged in from
+  // a file manager are added or opened.
+  view_->setDragEnabled(true);
+  view_->setAcceptDrops(true);
+  view_->setDropIndicatorShown(true);
+  view_->setDragDropMode(QAbstractItemView::DragDrop);
+  view_->setDragDropOverwriteMode(false);
+  view_->setDefaultDropAction(Qt::MoveAction);
+  setAcceptDrops(true);
+  connect(&slides_, &SlideListModel::rowsDropped, this, &MainWindow::moveRowsTo);
+  connect(&slides_, &SlideListModel::urlsDropped, this, &MainWindow::addDropped);
   view_->verticalHeader()->hide();
   view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   QHeaderView* header = view_->horizontalHeader();

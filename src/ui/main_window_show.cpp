@@ -77,9 +77,10 @@ void MainWindow::createMenus() {
     slides->addAction(action(c));
   QMenu* sort = slides->addMenu(tr("S&ort"));
   sort->setObjectName(QStringLiteral("SortMenu"));
-  const std::pair<const char*, SlideOrder> orders[] = {{"Sort by Name", SlideOrder::Name},
-                                                        {"Sort by Date Taken", SlideOrder::DateTaken},
-                                                        {"Sort by File Date", SlideOrder::FileDate}};
+  const std::pair<const char*, SlideOrder> orders[] = {
+      {"Sort by Name", SlideOrder::Name},
+      {"Sort by Date Taken", SlideOrder::DateTaken},
+      {"Sort by File Date", SlideOrder::FileDate}};
   for (const auto& [text, order] : orders) {
     QAction* a = sort->addAction(tr(text));
     a->setObjectName(QString::fromLatin1(text).remove(' '));

@@ -1,5 +1,6 @@
 #include "ui/slide_list_model.h"
 
+#include <QMimeData>
 #include <algorithm>
 
 namespace reelcraft::ui {
@@ -66,6 +67,76 @@ QVariant SlideListModel::headerData(int section, Qt::Orientation orientation, in
   if (role == Qt::DisplayRole) return QString::fromLatin1(kHeaders[section]);
   if (role == Qt::TextAlignmentRole) return alignment(section);
   return {};
+}
+
+namespace {
+const QString kRowsMimeType = QStringLiteral("application/x-reelcraft-slide-rows");
+}  // namespace
+
+Qt::ItemFlags SlideListModel::flags(const QModelIndex& index) const {
+  const Qt::ItemFlags base = QAbstractTableModel::flags(index) | Qt::ItemIsDropEnabled;
+  return index.isValid() ? base | Qt::ItemIsDragEnabled : base;
+}
+
+Qt::DropActions SlideListModel::supportedDropActions() const {
+  return Qt::CopyAction | Qt::MoveAction;
+}
+
+QStringList SlideListModel::mimeTypes() const {
+  return {kRowsMimeType, QStringLiteral("text/uri-list")};
+}
+
+QMimeData* SlideListModel::mimeData(const QModelIndexList& indexes) const {
+  QList<int> rows;
+  for (const QModelIndex& index : indexes)
+    if (!rows.contains(index.row())) rows << index.row();
+  std::sort(rows.begin(), rows.end());
+  QStringList numbers;
+  for (int row : rows) numbers << QString::number(row);
+  auto* data = new QMimeData;
+  data->setData(kRowsMimeType, numbers.join(',').toLatin1());
+  return data;
+}
+
+bool SlideListModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int,
+                                     const QModelIndex&) const {
+  return data->hasFormat(kRowsMimeType) || data->hasUrls();
+}
+
+bool SlideListModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                                  const QModelIndex& parent) {
+  if (!canDropMimeData(data, action, row, column, parent)) return false;
+  // Dropped on a row: before it; below the last one: at the end.
+  const int at = row >= 0 ? row : parent.isValid() ? parent.row() : rowCount();
+  if (data->hasFormat(kRowsMimeType)) {
+    QList<int> rows;
+    for (const QByteArray& number : data->data(kRowsMimeType).split(','))
+      if (bool ok = false; number.toInt(&ok) >= 0 && ok && number.toInt() < rowCount())
+        rows << number.toInt();
+    emit rowsDropped(rows, at);
+  } else {
+    emit urlsDropped(data->urls(), at);
+  }
+  return true;
+}
+
+QList<int> SlideListModel::moveTo(const QList<int>& rows, int at) {
+  std::vector<SlideRow> moved, rest;
+  int before = 0;  // moved rows above `at`
+  for (int i = 0; i < rowCount(); ++i) {
+    if (rows.contains(i)) {
+      moved.push_back(rows_[std::size_t(i)]);
+      if (i < at) ++before;
+    } else {
+      rest.push_back(rows_[std::size_t(i)]);
+    }
+  }
+  const int to = std::clamp(at - before, 0, int(rest.size()));
+  rest.insert(rest.begin() + to, moved.begin(), moved.end());
+  setRows(std::move(rest));
+  QList<int> after;
+  for (int k = 0; k < int(moved.size()); ++k) after << to + k;
+  return after;
 }
 
 std::vector<SlideRow> SlideListModel::snapshot() const {

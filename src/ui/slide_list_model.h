@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QPixmap>
+#include <QUrl>
 #include <mutex>
 #include <vector>
 
@@ -37,6 +38,19 @@ class SlideListModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+  // Dragging and dropping: rows are dragged as their numbers; rows and
+  // files (text/uri-list) dropped are told of by rowsDropped() and
+  // urlsDropped(), with the row they go before, for the window to add them
+  // as changes it can undo. No row is removed by the drag itself.
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  Qt::DropActions supportedDropActions() const override;
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+  bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                       const QModelIndex& parent) const override;
+  bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                    const QModelIndex& parent) override;
+
   // The rows as they stand, copied under the lock: safe from any thread.
   std::vector<SlideRow> snapshot() const;
 
@@ -59,6 +73,9 @@ class SlideListModel : public QAbstractTableModel {
   void remove(const QList<int>& selected);
   // Puts `row` in place of row i, keeping its thumbnail index.
   void replace(int i, SlideRow row);
+  // Moves `rows` as a block, in their order, to stand before row `at` (as
+  // counted before the move); returns the rows they take afterwards.
+  QList<int> moveTo(const QList<int>& rows, int at);
   // Every row and every thumbnail.
   void clear();
   // Puts `rows` in place of every row, keeping the thumbnails, which the
@@ -74,6 +91,10 @@ class SlideListModel : public QAbstractTableModel {
   // Whether the view shows the thumbnails.
   void setShowThumbnails(bool show);
   bool showThumbnails() const { return showThumbnails_; }
+
+ signals:
+  void rowsDropped(const QList<int>& rows, int at);
+  void urlsDropped(const QList<QUrl>& urls, int at);
 
  private:
   QList<int> move(const QList<int>& selected, int step);

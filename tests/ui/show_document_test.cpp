@@ -1,9 +1,12 @@
 // The window's show as a document: save and open, the modified mark, the
 // question before unsaved changes are set aside, undo and redo.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QProcess>
 #include <QTableView>
 #include <csignal>
@@ -233,6 +236,57 @@ TEST_F(ShowDocumentTest, EveryChangeIsUndoneAndRedone) {
     EXPECT_EQ(rows(), states[i]) << "redo " << i;
   }
   EXPECT_EQ(window->slides().thumbnailCount(), decoded);  // nothing decoded again
+}
+
+// What a file manager's drag does: the events of a drag over the list and a
+// drop on row `row` (below the last row when it is past it).
+void dropOnList(QTableView* view, const QMimeData& data, int row) {
+  QWidget* viewport = view->viewport();
+  const QPoint at = row < view->model()->rowCount()
+                        ? view->visualRect(view->model()->index(row, 1)).topLeft() + QPoint(10, 3)
+                        : QPoint(10, viewport->height() - 3);
+  const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+  QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &enter);
+  QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &move);
+  QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &drop);
+}
+
+TEST_F(ShowDocumentTest, DroppedPhotosFoldersRowsAndShowsGoWhereTheyAreDropped) {
+  fill(3);
+  ASSERT_TRUE(window->saveShow(showFile()));
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("more/sub")));
+  photo("more/p 10.png", patternImage(32, 24, 5));
+  photo("more/sub/p 2.png", patternImage(32, 24, 6));
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(dir.filePath("more")),
+                 QUrl::fromLocalFile(photo("x.png", patternImage(32, 24, 7)))});
+  dropOnList(window->slideView(), files, 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->addingPhotos(); }, 20000));
+  EXPECT_EQ(rows(), "0:8 x:8 p 10:8 p 2:8 1:8 2:8");
+  EXPECT_EQ(menuAction("ActionUndo")->text(), "Undo Add 3 Photos");
+
+  // Rows dragged within the list move as a block.
+  std::unique_ptr<QMimeData> dragged(window->slides().mimeData(
+      {window->slides().index(0, 0), window->slides().index(1, 2), window->slides().index(4, 0)}));
+  dropOnList(window->slideView(), *dragged, 5);
+  EXPECT_EQ(rows(), "p 10:8 p 2:8 0:8 x:8 1:8 2:8");
+  EXPECT_EQ(menuAction("ActionUndo")->text(), "Undo Move 3 Slides");
+  dragged.reset(window->slides().mimeData({window->slides().index(0, 0)}));
+  dropOnList(window->slideView(), *dragged, 6);
+  EXPECT_EQ(rows(), "p 2:8 0:8 x:8 1:8 2:8 p 10:8");
+
+  // A show dropped opens, after the question about the changes.
+  QMimeData show;
+  show.setUrls({QUrl::fromLocalFile(showFile())});
+  messages.clear();
+  answer = kDiscard;
+  dropOnList(window->slideView(), show, 0);
+  EXPECT_EQ(rows(), "0:8 1:8 2:8");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].kind, MessageKind::UnsavedChanges);
 }
 
 const char kRecoveryChild[] = "ShowRecoveryChild.DISABLED_ChangesTheShowAndWaitsToBeKilled";
