@@ -47,6 +47,23 @@ SlideValues listedValues(const SlideValues& values) {
           float(roundedDuration(values.transitionTime, 1)), values.effect};
 }
 
+SlideValues SlideEdit::applied(const SlideValues& slide) const {
+  return listedValues({photoTime.value_or(slide.photoTime),
+                       transitionTime.value_or(slide.transitionTime),
+                       effect.value_or(slide.effect)});
+}
+
+SlideEdit SlideEdit::shared(const std::vector<SlideValues>& slides) {
+  if (slides.empty()) return {};
+  SlideEdit edit{slides.front().photoTime, slides.front().transitionTime, slides.front().effect};
+  for (const SlideValues& s : slides) {
+    if (edit.photoTime != s.photoTime) edit.photoTime.reset();
+    if (edit.transitionTime != s.transitionTime) edit.transitionTime.reset();
+    if (edit.effect != s.effect) edit.effect.reset();
+  }
+  return edit;
+}
+
 SlideRow newSlideRow(const QString& path, const NewSlideDefaults& defaults,
                      const TransitionDraw& draw) {
   const QStringList& transitions = transitionList();

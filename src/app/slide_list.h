@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace reelcraft {
@@ -38,6 +39,19 @@ struct SlideRow : SlideValues {
 // duration to 1/10 s, as formatDuration() rounds them for the list: what is
 // shown is what is converted.
 SlideValues listedValues(const SlideValues& values);
+
+// A change of several slides at once: each value given is written to every
+// slide, each value not given is left as each slide has it.
+struct SlideEdit {
+  std::optional<float> photoTime;
+  std::optional<float> transitionTime;
+  std::optional<int> effect;
+
+  // The values of `slide` after the edit, as the list holds them.
+  SlideValues applied(const SlideValues& slide) const;
+  // The values `slides` share: a value they differ in is not given.
+  static SlideEdit shared(const std::vector<SlideValues>& slides);
+};
 
 // "0 - None", then "n - name" for every effect n: the index of a text is its
 // effect number.

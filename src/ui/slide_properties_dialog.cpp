@@ -4,15 +4,21 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <tuple>
 
+#include "app/conversion_check.h"
 #include "ui/message_box.h"
 
 namespace reelcraft::ui {
 
-SlidePropertiesDialog::SlidePropertiesDialog(const SlideValues& values, QWidget* parent)
-    : QDialog(parent), durations_(durationFields(this)), transition_(new QComboBox(this)) {
+SlidePropertiesDialog::SlidePropertiesDialog(std::vector<SlideValues> slides, QWidget* parent)
+    : QDialog(parent),
+      slides_(std::move(slides)),
+      durations_(durationFields(this)),
+      transition_(new QComboBox(this)) {
   setWindowTitle(QStringLiteral("Change the photo and transition property"));
   durations_.photo->setObjectName(QStringLiteral("photoDuration"));
   transition_->setObjectName(QStringLiteral("transition"));
@@ -22,9 +28,30 @@ SlidePropertiesDialog::SlidePropertiesDialog(const SlideValues& values, QWidget*
   setTabOrder(durations_.photo, transition_);
   setTabOrder(transition_, durations_.transition);
 
-  durations_.photo->setValue(values.photoTime);
-  transition_->setCurrentIndex(values.effect);
-  durations_.transition->setValue(values.transitionTime);
+  // A value the slides differ in shows as mixed until it is changed.
+  const SlideEdit shared = SlideEdit::shared(slides_);
+  const QString mixed = tr("(mixed)");
+  for (auto [field, value, changed] :
+       {std::tuple{durations_.photo, shared.photoTime, &photoChanged_},
+        std::tuple{durations_.transition, shared.transitionTime, &transitionChanged_}}) {
+    if (value) {
+      field->setValue(*value);
+    } else {
+      field->setSpecialValueText(mixed);
+      field->setValue(field->minimum());
+    }
+    // Any edit of the text counts, also one that types the value it shows;
+    // the field stops showing "(mixed)" once the edit is done.
+    connect(field, &QDoubleSpinBox::valueChanged, this, [changed] { *changed = true; });
+    connect(field->findChild<QLineEdit*>(), &QLineEdit::textEdited, this,
+            [changed] { *changed = true; });
+    connect(field, &QDoubleSpinBox::editingFinished, this, [field, changed] {
+      if (*changed) field->setSpecialValueText({});
+    });
+  }
+  transition_->setPlaceholderText(mixed);
+  transition_->setCurrentIndex(shared.effect.value_or(-1));
+  connect(transition_, &QComboBox::currentIndexChanged, this, [this] { effectChanged_ = true; });
 
   auto* fields = new QGridLayout;
   const auto addRow = [&](int row, const QString& caption, QWidget* field, bool seconds) {
@@ -48,16 +75,29 @@ SlidePropertiesDialog::SlidePropertiesDialog(const SlideValues& values, QWidget*
   layout->addLayout(fields);
   layout->addSpacing(8);
   const OkCancelButtons buttons = addOkCancel(this, layout, false);
-  connect(buttons.ok, &QPushButton::clicked, this, [this] {
-    if (!refuseDurations(this, durations_)) accept();
-  });
+  connect(buttons.ok, &QPushButton::clicked, this, &SlidePropertiesDialog::accepting);
   connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-SlideValues SlidePropertiesDialog::values() const {
-  return {float(durations_.photo->value()), float(durations_.transition->value()),
-          transition_->currentIndex()};
+SlideEdit SlidePropertiesDialog::edit() const {
+  SlideEdit edit;
+  if (photoChanged_) edit.photoTime = float(durations_.photo->value());
+  if (transitionChanged_) edit.transitionTime = float(durations_.transition->value());
+  if (effectChanged_ && transition_->currentIndex() >= 0) edit.effect = transition_->currentIndex();
+  return edit;
+}
+
+void SlidePropertiesDialog::accepting() {
+  const SlideEdit changes = edit();
+  for (const SlideValues& slide : slides_) {
+    const SlideValues after = changes.applied(slide);
+    if (const auto refusal = checkSlideDurations(after.photoTime, after.transitionTime)) {
+      showMessage(this, MessageKind::Warning, *refusal);
+      return;
+    }
+  }
+  accept();
 }
 
 bool editSlideProperties(QWidget* parent, std::vector<SlideRow>& rows,
@@ -66,10 +106,13 @@ bool editSlideProperties(QWidget* parent, std::vector<SlideRow>& rows,
     showMessage(parent, MessageKind::Warning, QStringLiteral("Please select an item(s)."));
     return false;
   }
-  SlidePropertiesDialog dialog(rows.at(selected.front()), parent);
+  std::vector<SlideValues> slides;
+  for (const int row : selected) slides.push_back(rows.at(row));
+  SlidePropertiesDialog dialog(std::move(slides), parent);
   if (dialog.exec() != QDialog::Accepted) return false;
-  const SlideValues values = listedValues(dialog.values());
-  for (const int row : selected) static_cast<SlideValues&>(rows.at(row)) = values;
+  const SlideEdit edit = dialog.edit();
+  for (const int row : selected)
+    static_cast<SlideValues&>(rows.at(row)) = edit.applied(rows.at(row));
   return true;
 }
 

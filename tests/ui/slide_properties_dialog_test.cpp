@@ -39,46 +39,69 @@ class SlidePropertiesTest : public ::testing::Test {
   QLocale savedLocale_;
 };
 
-// The dialog opens on the first selected row; OK writes the three values it
-// holds into every selected row, replacing their own.
-TEST_F(SlidePropertiesTest, OkWritesTheValuesIntoEverySelectedRow) {
+// Values the selected slides differ in show as mixed and are left alone;
+// OK writes only the values changed, in the user's locale, into every
+// selected row.
+TEST_F(SlidePropertiesTest, OkWritesOnlyTheValuesChanged) {
   struct Case {
     QLocale::Language language;
-    QString photo, transition;  // typed over the field; empty: left alone
-    QString photoText, transitionText;
+    QString photo, transition;                // typed over the field; empty: left alone
+    QStringList photoTexts, transitionTexts;  // of rows 0, 2 and 3 afterwards
   };
   const Case cases[] = {
-      {QLocale::C, "3.5", "", "3.50", "2.0"},
-      {QLocale::C, "", "0", "8.00", "0.0"},
-      {QLocale::German, "3,5", "0,25", "3,50", "0,3"},
+      {QLocale::C, "3.5", "", {"3.50", "3.50", "3.50"}, {"2.0", "0.5", "3.0"}},
+      {QLocale::C, "", "0", {"8.00", "6.00", "7.00"}, {"0.0", "0.0", "0.0"}},
+      {QLocale::German, "3,5", "0,25", {"3,50", "3,50", "3,50"}, {"0,3", "0,3", "0,3"}},
   };
   for (const Case& c : cases) {
     QLocale::setDefault(QLocale(c.language));
     std::vector<SlideRow> rows = fourRows();
     const SlideRow untouched = rows[1];
+    MessageLog messages;
     whenShown<SlidePropertiesDialog>([&](SlidePropertiesDialog& dialog) {
       auto* photo = dialog.findChild<QDoubleSpinBox*>("photoDuration");
       auto* transition = dialog.findChild<QDoubleSpinBox*>("transitionDuration");
       auto* effect = dialog.findChild<QComboBox*>("transition");
-      EXPECT_EQ(photo->value(), 8.0);
-      EXPECT_EQ(effect->currentIndex(), 12);
+      EXPECT_EQ(photo->text(), "(mixed)");
+      EXPECT_EQ(transition->text(), "(mixed)");
+      EXPECT_EQ(effect->currentIndex(), -1);
+      EXPECT_EQ(effect->placeholderText(), "(mixed)");
       EXPECT_EQ(effect->count(), 173);
-      EXPECT_EQ(transition->value(), 2.0);
       if (!c.photo.isEmpty()) retype(photo, c.photo);
       if (!c.transition.isEmpty()) retype(transition, c.transition);
       QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
+      if (dialog.isVisible()) dialog.reject();  // refused: the messages say why
     });
-    EXPECT_TRUE(editSlideProperties(nullptr, rows, {0, 2, 3})) << c.photoText.toStdString();
-    for (const int i : {0, 2, 3}) {
-      SCOPED_TRACE(i);
-      EXPECT_EQ(formatDuration(rows[i].photoTime, 2), c.photoText);
-      EXPECT_EQ(rows[i].effect, 12);
-      EXPECT_EQ(formatDuration(rows[i].transitionTime, 1), c.transitionText);
+    EXPECT_TRUE(editSlideProperties(nullptr, rows, {0, 2, 3})) << c.photo.toStdString();
+    EXPECT_EQ(messages.texts, QStringList()) << messages.texts.join('|').toStdString();
+    const int effects[] = {12, 0, 9};
+    for (int k = 0; k < 3; ++k) {
+      const SlideRow& row = rows[std::size_t(k == 0 ? 0 : k + 1)];
+      SCOPED_TRACE(k);
+      EXPECT_EQ(formatDuration(row.photoTime, 2), c.photoTexts[k]);
+      EXPECT_EQ(row.effect, effects[k]);  // each keeps its own
+      EXPECT_EQ(formatDuration(row.transitionTime, 1), c.transitionTexts[k]);
       // Held as shown: converted as shown.
-      EXPECT_EQ(QLocale().toFloat(c.transitionText), rows[i].transitionTime);
+      EXPECT_EQ(QLocale().toFloat(c.transitionTexts[k]), row.transitionTime);
     }
     EXPECT_EQ(rows[1], untouched);
   }
+}
+
+// Values the slides share show as they are, and a change of one of them
+// leaves the others.
+TEST_F(SlidePropertiesTest, SharedValuesShowAndAnEffectChosenIsWritten) {
+  std::vector<SlideRow> rows = fourRows();
+  rows[2].photoTime = 8.0f;
+  whenShown<SlidePropertiesDialog>([&](SlidePropertiesDialog& dialog) {
+    EXPECT_EQ(dialog.findChild<QDoubleSpinBox*>("photoDuration")->value(), 8.0);
+    EXPECT_EQ(dialog.findChild<QDoubleSpinBox*>("transitionDuration")->text(), "(mixed)");
+    dialog.findChild<QComboBox*>("transition")->setCurrentIndex(40);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
+  });
+  EXPECT_TRUE(editSlideProperties(nullptr, rows, {0, 2}));
+  EXPECT_EQ(SlideValues(rows[0]), (SlideValues{8.0f, 2.0f, 40}));
+  EXPECT_EQ(SlideValues(rows[2]), (SlideValues{8.0f, 0.5f, 40}));
 }
 
 TEST_F(SlidePropertiesTest, CancelAfterChangesLeavesEveryRow) {
