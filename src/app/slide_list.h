@@ -25,9 +25,9 @@ struct SlideValues {
 // (listedValues()); the list formats them in the user's locale and shows the
 // effect as its entry of transitionList().
 struct SlideRow : SlideValues {
-  QString path;               // the photo's full path
-  int imageIndex = -1;        // thumbnail, -1 for none
-  QJsonObject unknownFields;  // of its entry in a show file, written back as read
+  QString path;                 // the photo's full path
+  int imageIndex = -1;          // thumbnail, -1 for none
+  QJsonObject unknownFields{};  // of its entry in a show file, written back as read
 
   // The part of the path after the last "/".
   QString fileName() const { return path.mid(path.lastIndexOf('/') + 1); }
