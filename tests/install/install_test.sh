@@ -38,7 +38,11 @@ if grep -q '@[A-Z_]*@' "$manual/index.html"; then fail "unfilled placeholder in 
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/reelcraft.desktop"
 fi
-grep -qx 'Exec=reelcraft' "$prefix/share/applications/reelcraft.desktop" || fail "desktop entry runs something else"
+grep -qx 'Exec=reelcraft %f' "$prefix/share/applications/reelcraft.desktop" || fail "desktop entry runs something else"
+grep -qx 'MimeType=application/x-reelcraft-show;' "$prefix/share/applications/reelcraft.desktop" ||
+  fail "desktop entry does not open show files"
+grep -q '<glob pattern="\*.reelshow"/>' "$prefix/share/mime/packages/reelcraft-show.xml" ||
+  fail "the show file type is not installed"
 grep -qx 'Icon=reelcraft' "$prefix/share/applications/reelcraft.desktop" || fail "desktop entry names another icon"
 grep -q '<launchable type="desktop-id">reelcraft.desktop</launchable>' \
   "$prefix/share/metainfo/com.quillbyte.reelcraft.metainfo.xml" || fail "the metadata names another desktop entry"
