@@ -50,8 +50,13 @@ void MainWindow::createMenus() {
   recentMenu_ = file->addMenu(tr("Open &Recent"));
   recentMenu_->setObjectName(QStringLiteral("RecentMenu"));
   connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
+  recentMenu_->setEnabled(false);  // until a show is opened or saved
   add(file, "ActionSave", tr("&Save"), QKeySequence::Save, &MainWindow::save);
-  add(file, "ActionSaveAs", tr("Save &As..."), QKeySequence::SaveAs, &MainWindow::chooseAndSaveAs);
+  // Some desktops give Save As no key of their own.
+  const QList<QKeySequence> saveAs = QKeySequence::keyBindings(QKeySequence::SaveAs);
+  add(file, "ActionSaveAs", tr("Save &As..."),
+      saveAs.value(0, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
+      &MainWindow::chooseAndSaveAs);
   file->addSeparator();
   add(file, "ActionQuit", tr("&Quit"), QKeySequence::Quit, &MainWindow::close);
 

@@ -2,10 +2,11 @@
 # in it, keystrokes sent with xdotool, the screen saved with ImageMagick.
 # Source it, then call start_program before anything else.
 # The main window's keyboard shortcuts are what these scripts press:
-#   Ctrl+O Add Photo   Ctrl+T Transition   Ctrl+Shift+O Options
+#   Ctrl+I Add Photo   Ctrl+T Transition   Ctrl+Shift+O Options
 #   F5 Preview         Ctrl+R Convert      F1 Help
 #   Ctrl+Up / Ctrl+Down move   Delete delete   Ctrl+Shift+Delete clear
 #   F2 the selected slides' properties
+#   Ctrl+N new show    Ctrl+O open a show  Alt+F the File menu
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -47,7 +48,7 @@ start_program() {
   for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
   (cd "$repo/samples" && exec "$build/src/reelcraft") &
   program_pid=$!
-  main_window=$(wait_window '^Reelcraft')
+  main_window=$(wait_window ' - Reelcraft ')
   # No window manager runs here: give the window the keyboard directly.
   xdotool windowfocus --sync "$main_window"
 }
@@ -57,7 +58,7 @@ keys() { xdotool key --delay 60 "$@"; sleep 0.5; }
 # Opens the Add Photo dialog; prints its window id.
 open_photo_dialog() {
   xdotool windowfocus --sync "$main_window"
-  keys ctrl+o
+  keys ctrl+i
   wait_window '^Open'
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The main window with the five sample photos and their thumbnails
-# (main-window.png), and the Add Photo dialog previewing one of them
-# (file-dialog.png). Usage: tools/shots/main_window.sh OUTDIR
+# (main-window.png), the Add Photo dialog previewing one of them
+# (file-dialog.png), the File menu (file-menu.png) and the question New asks
+# about the unsaved show (unsaved-changes.png).
+# Usage: tools/shots/main_window.sh OUTDIR
 source "$(dirname "$0")/common.sh"
 outdir=${1:?usage: tools/shots/main_window.sh OUTDIR}
 
@@ -19,3 +21,13 @@ add_sample_photos
 xdotool windowfocus --sync "$main_window"
 keys Down   # the list has the keyboard, on its first row: the second
 shot "$outdir/main-window.png" "$main_window"
+
+keys alt+f
+shot "$outdir/file-menu.png" "$main_window"
+keys Escape
+
+xdotool windowfocus --sync "$main_window"
+keys ctrl+n
+question=$(wait_window '^Reelcraft$')
+shot "$outdir/unsaved-changes.png" "$question"
+keys Escape
