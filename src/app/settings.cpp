@@ -7,12 +7,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QStandardPaths>
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 #include <variant>
 
 #include "app/limits.h"
@@ -31,13 +34,14 @@ const QString kSection =
 // The one table of our values: each value's name in the file, the member
 // that holds it (whose type decides the value's stored form) and the bounds
 // it keeps to. Its default is the member's in SettingsStore::defaults().
-using Member =
-    std::variant<float Settings::*, int Settings::*, bool Settings::*, QString Settings::*>;
+using Member = std::variant<float Settings::*, int Settings::*, bool Settings::*,
+                            QString Settings::*, QStringList Settings::*>;
 
 struct Field {
   const char* key;
   Member member;
   std::optional<Limit> limit;
+  bool onlyWhenSet = false;  // not written while it is empty
 };
 
 const Field kFields[] = {
@@ -51,6 +55,11 @@ const Field kFields[] = {
     {"AVICodec", &Settings::aviCodec, std::nullopt},
     {"FrameRate", &Settings::frameRate, kFrameRateLimit},
     {"ShowThumb", &Settings::showThumb, std::nullopt},
+    {"PhotoFolder", &Settings::photoFolder, std::nullopt, true},
+    {"ShowFolder", &Settings::showFolder, std::nullopt, true},
+    {"RecentShows", &Settings::recentShows, std::nullopt, true},
+    {"WindowGeometry", &Settings::windowGeometry, std::nullopt, true},
+    {"ColumnWidths", &Settings::columnWidths, std::nullopt, true},
 };
 
 bool names(const RegistryEntry& entry, const Field& field) {
@@ -98,6 +107,12 @@ bool readInto(Settings& settings, const Field& field, const RegistryValue& value
                           settings.*member = value.string;
                           return true;
                         },
+                        [&](QStringList Settings::*member) {
+                          const QJsonDocument list = QJsonDocument::fromJson(value.string.toUtf8());
+                          if (value.kind != RegistryValue::String || !list.isArray()) return false;
+                          settings.*member = list.toVariant().toStringList();
+                          return true;
+                        },
                     },
                     field.member);
 }
@@ -125,6 +140,11 @@ RegistryValue encode(const Settings& settings, const Field& field, bool storedAs
             return stringValue(settings.*member ? QStringLiteral("1") : QStringLiteral("0"));
           },
           [&](QString Settings::*member) { return stringValue(settings.*member); },
+          [&](QStringList Settings::*member) {
+            return stringValue(
+                QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(settings.*member))
+                                      .toJson(QJsonDocument::Compact)));
+          },
       },
       field.member);
 }
@@ -199,9 +219,15 @@ Settings readSettings(const RegistryFile& file, const Warner& warn) {
   return settings;
 }
 
-// Writes the ten values into the section, replacing the lines that hold them.
+// Writes our values into the section, replacing the lines that hold them.
 void store(RegistryFile& file, const Settings& settings) {
   for (const Field& field : kFields) {
+    const bool empty = std::visit(
+        [&](auto member) {
+          return settings.*member == std::remove_cvref_t<decltype(settings.*member)>{};
+        },
+        field.member);
+    if (field.onlyWhenSet && empty) continue;
     file.setValue(kSection, QLatin1String(field.key), [&](const std::optional<RegistryValue>& old) {
       return encode(settings, field, old && old->kind == RegistryValue::String);
     });

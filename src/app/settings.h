@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 #include "app/output_options.h"
@@ -24,6 +25,12 @@ struct Settings {
   QString aviCodec = QString::fromLatin1(kDefaultCompressor);
   int frameRate = 25;
   bool showThumb = true;
+  // Remembered by the window between runs; written once they hold something.
+  QString photoFolder;      // the last folder of Add Photo
+  QString showFolder;       // the last folder of Open and Save As
+  QStringList recentShows;  // the latest first, as a JSON array of paths
+  QString windowGeometry;   // the window's size and place, base64
+  QString columnWidths;     // the list's columns but the first, "210,60,160,60"
 
   // What a conversion with these settings writes: the output file as
   // prepareOutputName() makes it.

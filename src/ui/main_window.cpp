@@ -43,6 +43,7 @@ MainWindow::MainWindow(SettingsStore store, QWidget* parent)
   recoveryTimer_->setSingleShot(true);
   recoveryTimer_->setInterval(kRecoveryDelayMs);
   connect(recoveryTimer_, &QTimer::timeout, this, &MainWindow::writeRecovery);
+  restoreLayout();
   connect(&undo_, &QUndoStack::cleanChanged, this, &MainWindow::updateTitle);
   connect(&undo_, &QUndoStack::indexChanged, this, &MainWindow::updateStatusBar);
   connect(&undo_, &QUndoStack::indexChanged, recoveryTimer_, qOverload<>(&QTimer::start));
@@ -112,11 +113,12 @@ void MainWindow::selectRows(const QList<int>& rows) {
 // --- Adding photos ------------------------------------------------------------
 
 void MainWindow::addPhotos() {
-  QStringList paths = choosePhotos(this);
+  QStringList paths = choosePhotos(this, settings_.photoFolder);
   if (paths.isEmpty()) {
     updateStatusBar();
     return;
   }
+  settings_.photoFolder = QFileInfo(paths.front()).absolutePath();
   sortNaturally(paths);
   // After the selected row, when there is one.
   const QList<int> selected = selectedRows();
@@ -385,6 +387,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   recoveryTimer_->stop();
   if (!keepRecovery_) QFile::remove(recoveryPath());
+  rememberLayout();
   try {
     store_.save(settings_);
   } catch (const SettingsError& e) {

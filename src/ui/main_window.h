@@ -110,6 +110,10 @@ class MainWindow : public QMainWindow {
   void createCommands();
   void layOut();
   void updateStatusBar();
+  // The window's size and place and the list's column widths, from the
+  // settings and into them.
+  void restoreLayout();
+  void rememberLayout();
   void updateProgressVisibility();
   QList<int> selectedRows() const;
   void selectRows(const QList<int>& rows);
@@ -182,7 +186,6 @@ class MainWindow : public QMainWindow {
   QString showPath_;
   OutputOptions savedOutput_;  // the output options the show's file holds
   static constexpr int kRecentShows = 10;
-  QStringList recentShows_;  // the latest first
   QMenu* recentMenu_ = nullptr;
   QTimer* recoveryTimer_ = nullptr;
   bool restored_ = false;      // the show came from the recovery file, unsaved

@@ -227,4 +227,23 @@ void MainWindow::layOut() {
   if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
+void MainWindow::restoreLayout() {
+  if (!settings_.windowGeometry.isEmpty())
+    restoreGeometry(QByteArray::fromBase64(settings_.windowGeometry.toLatin1()));
+  const QStringList widths = settings_.columnWidths.split(',', Qt::SkipEmptyParts);
+  QHeaderView* header = view_->horizontalHeader();
+  for (int c = SlideListModel::FileNameColumn; c < SlideListModel::ColumnCount; ++c) {
+    const int width = widths.value(c - 1).toInt();
+    if (width >= header->minimumSectionSize() && width <= 4000) header->resizeSection(c, width);
+  }
+}
+
+void MainWindow::rememberLayout() {
+  settings_.windowGeometry = QString::fromLatin1(saveGeometry().toBase64());
+  QStringList widths;
+  for (int c = SlideListModel::FileNameColumn; c < SlideListModel::ColumnCount; ++c)
+    widths << QString::number(view_->horizontalHeader()->sectionSize(c));
+  settings_.columnWidths = widths.join(',');
+}
+
 }  // namespace reelcraft::ui

@@ -50,7 +50,7 @@ void MainWindow::createMenus() {
   recentMenu_ = file->addMenu(tr("Open &Recent"));
   recentMenu_->setObjectName(QStringLiteral("RecentMenu"));
   connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
-  recentMenu_->setEnabled(false);  // until a show is opened or saved
+  recentMenu_->setEnabled(!settings_.recentShows.isEmpty());
   add(file, "ActionSave", tr("&Save"), QKeySequence::Save, &MainWindow::save);
   // Some desktops give Save As no key of their own.
   const QList<QKeySequence> saveAs = QKeySequence::keyBindings(QKeySequence::SaveAs);
@@ -109,21 +109,23 @@ void MainWindow::createMenus() {
 
 void MainWindow::fillRecentMenu() {
   recentMenu_->clear();
-  for (const QString& path : recentShows_) {
+  for (const QString& path : settings_.recentShows) {
     connect(recentMenu_->addAction(QDir::toNativeSeparators(path)), &QAction::triggered, this,
             [this, path] {
               if (settleChanges()) openShow(path);
             });
   }
-  recentMenu_->setEnabled(!recentShows_.isEmpty());
+  recentMenu_->setEnabled(!settings_.recentShows.isEmpty());
 }
 
 void MainWindow::rememberShow(const QString& path) {
   const QString full = QFileInfo(path).absoluteFilePath();
-  recentShows_.removeAll(full);
-  recentShows_.prepend(full);
-  while (recentShows_.size() > kRecentShows) recentShows_.removeLast();
+  QStringList& recent = settings_.recentShows;
+  recent.removeAll(full);
+  recent.prepend(full);
+  while (recent.size() > kRecentShows) recent.removeLast();
   recentMenu_->setEnabled(true);
+  settings_.showFolder = QFileInfo(full).absolutePath();
 }
 
 QString MainWindow::recoveryPath() const {
@@ -254,7 +256,7 @@ void MainWindow::newShow() {
 
 void MainWindow::chooseAndOpenShow() {
   if (!settleChanges()) return;
-  const QString path = chooseShowFile(this, false, QFileInfo(showPath_).absolutePath());
+  const QString path = chooseShowFile(this, false, settings_.showFolder);
   if (!path.isEmpty()) openShow(path);
 }
 
@@ -283,7 +285,7 @@ bool MainWindow::save() {
 }
 
 bool MainWindow::chooseAndSaveAs() {
-  QString path = chooseShowFile(this, true, showPath_.isEmpty() ? QDir::homePath() : showPath_);
+  QString path = chooseShowFile(this, true, showPath_.isEmpty() ? settings_.showFolder : showPath_);
   if (path.isEmpty()) return false;
   if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + QLatin1String(kShowSuffix);
   return saveShow(path);

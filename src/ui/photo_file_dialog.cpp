@@ -140,9 +140,10 @@ void PhotoFileDialog::decode() {
   }
 }
 
-QStringList choosePhotos(QWidget* parent) {
+QStringList choosePhotos(QWidget* parent, const QString& start) {
   if (chooser()) return chooser()();
   PhotoFileDialog dialog(parent);
+  if (!start.isEmpty()) dialog.setDirectory(start);
   return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
 }
 

@@ -52,8 +52,9 @@ class PhotoFileDialog : public QFileDialog {
   std::thread decoder_;
 };
 
-// Asks the user for photos; none when the dialog is cancelled.
-QStringList choosePhotos(QWidget* parent);
+// Asks the user for photos, starting in `start` (the current folder when it
+// is empty); none when the dialog is cancelled.
+QStringList choosePhotos(QWidget* parent, const QString& start = {});
 
 // Replaces the dialog: each request goes to `chooser`, which answers it. An
 // empty chooser restores the dialog.

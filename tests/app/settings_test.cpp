@@ -118,9 +118,21 @@ TEST_F(SettingsTest, WhatIsSavedIsReadBack) {
   settings.aviCodec = QStringLiteral("dib ");
   settings.frameRate = 1000;
   settings.showThumb = false;
+  // What the window remembers between runs.
+  settings.photoFolder = QStringLiteral("/photos/\"2024\"");
+  settings.showFolder = QStringLiteral("/shows");
+  settings.recentShows = {QStringLiteral("/shows/a \"b\".reelshow"),
+                          QStringLiteral("/shows/line\nbreak, comma.reelshow")};
+  settings.windowGeometry = QStringLiteral("AdnQywADAAAAAAAA");
+  settings.columnWidths = QStringLiteral("210,60,160,60");
   store_.save(settings);
   EXPECT_EQ(store_.load(), settings);
   EXPECT_TRUE(gWarnings.isEmpty()) << gWarnings.join(u'\n').toStdString();
+  // Every value stays on its own line.
+  EXPECT_TRUE(readFile().contains(
+      "\"RecentShows\"=\"[\\\"/shows/a \\\\\\\"b\\\\\\\".reelshow\\\",\\\"/shows/line\\\\nbreak, "
+      "comma.reelshow\\\"]\"\n"))
+      << readFile().toStdString();
 }
 
 TEST_F(SettingsTest, AFloatStoredAsADwordIsDeletedAtStartAndItsDefaultUsed) {

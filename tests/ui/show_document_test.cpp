@@ -6,6 +6,8 @@
 #include <QDoubleSpinBox>
 #include <QDropEvent>
 #include <QFile>
+#include <QHeaderView>
+#include <QMenu>
 #include <QMimeData>
 #include <QProcess>
 #include <QTableView>
@@ -236,6 +238,34 @@ TEST_F(ShowDocumentTest, EveryChangeIsUndoneAndRedone) {
     EXPECT_EQ(rows(), states[i]) << "redo " << i;
   }
   EXPECT_EQ(window->slides().thumbnailCount(), decoded);  // nothing decoded again
+}
+
+// The folders, the recent shows and the window's layout carry over to the
+// next run through the settings.
+TEST_F(ShowDocumentTest, TheNextRunRemembersFoldersShowsAndLayout) {
+  fill(2);
+  ASSERT_TRUE(window->saveShow(showFile()));
+  window->resize(800, 640);
+  window->slideView()->horizontalHeader()->resizeSection(SlideListModel::FileNameColumn, 150);
+  window->close();
+  ASSERT_FALSE(window->isVisible());
+  window.reset();
+
+  open();
+  EXPECT_EQ(window->settings().photoFolder, dir.path());
+  EXPECT_EQ(window->settings().showFolder, dir.path());
+  EXPECT_EQ(window->settings().recentShows, QStringList{showFile()});
+  EXPECT_EQ(window->size(), QSize(800, 640));
+  EXPECT_EQ(window->slideView()->horizontalHeader()->sectionSize(SlideListModel::FileNameColumn),
+            150);
+  auto* recent = window->findChild<QMenu*>("RecentMenu");
+  ASSERT_NE(recent, nullptr);
+  EXPECT_TRUE(recent->isEnabled());
+  emit recent->aboutToShow();
+  ASSERT_EQ(recent->actions().size(), 1);
+  recent->actions().front()->trigger();
+  EXPECT_EQ(window->showPath(), showFile());
+  EXPECT_EQ(rows(), "0:8 1:8");
 }
 
 // What a file manager's drag does: the events of a drag over the list and a
