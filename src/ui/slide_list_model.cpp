@@ -52,8 +52,9 @@ QVariant SlideListModel::data(const QModelIndex& index, int role) const {
       if (index.column() == PreviewColumn) return r.path;
       break;
     case Qt::DecorationRole:
+      // A thumbnail reserved and not made yet shows nothing.
       if (index.column() == PreviewColumn && showThumbnails_ && r.imageIndex >= 0 &&
-          r.imageIndex < thumbnails_.size())
+          r.imageIndex < thumbnails_.size() && !thumbnails_[r.imageIndex].isNull())
         return thumbnails_[r.imageIndex];
       break;
     case Qt::TextAlignmentRole:
