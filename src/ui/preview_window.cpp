@@ -89,7 +89,7 @@ PreviewWindow::~PreviewWindow() {
 void PreviewWindow::readAhead(int index) {
   if (index < 0 || index > paths_.size() || pictures_.contains(index)) return;
   const auto arrived = [this] { emit pictureReady(QPrivateSignal()); };
-  pictures_[index] = index < paths_.size() ? reader_.photo(paths_[index], arrived) : plain_;
+  pictures_[index] = index < paths_.size() ? reader_.photo(paths_[index], {}, arrived) : plain_;
 }
 
 bool PreviewWindow::arrived(int index) const {
@@ -100,11 +100,12 @@ bool PreviewWindow::arrived(int index) const {
 Bitmap PreviewWindow::take(int index, QString* error) {
   const std::shared_ptr<ShowPicture> picture = pictures_.at(index);
   pictures_.erase(index);
+  Bitmap scratch;
   try {
-    return picture->get();
+    return picture->get().frameAt(0, scratch);
   } catch (const MediaError& e) {
     *error = e.message();
-    return plain_->get();
+    return plain_->get().frameAt(0, scratch);
   }
 }
 
