@@ -132,6 +132,9 @@ ConversionResult runConversion(const std::vector<SlideRow>& rows, const OutputOp
   if (rows.size() < 2) return refuse(QString::fromLatin1(kTooFewSlides));
   const std::vector<SlideValues> slides(rows.begin(), rows.end());
   if (std::optional<QString> problem = checkConversion(options, slides)) return refuse(*problem);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (std::optional<QString> problem = checkSlideLook(rows[i], i)) return refuse(*problem);
+  }
   const FramePlan plan(slides, options.frameRate);
   control.planned(plan.totalFrames());
 
@@ -149,7 +152,9 @@ ConversionResult runConversion(const std::vector<SlideRow>& rows, const OutputOp
       PhotoReader reader(options.resolution, threads);
       ConversionPipeline pipeline(options.compressor, options.resolution, options.frameRate,
                                   options.fileName, threads, control);
-      Layout layout(options, plan, std::vector<SlideLook>(rows.size()), pipeline, reader);
+      std::vector<SlideLook> looks;
+      for (const SlideRow& row : rows) looks.push_back(slideLook(row));
+      Layout layout(options, plan, std::move(looks), pipeline, reader);
       // The slides laid out and not yet written: the frame each ends at, and
       // the progress to show when it is written.
       struct PlannedSlide {

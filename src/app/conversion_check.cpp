@@ -87,6 +87,17 @@ std::optional<QString> checkConversion(const OutputOptions& options,
   return std::nullopt;
 }
 
+std::optional<QString> checkSlideLook(const SlideRow& slide, std::size_t index) {
+  if (!kMotionAmountLimit.contains(slide.motion.amount)) {
+    const Limit percent{kMotionAmountLimit.min * 100, kMotionAmountLimit.max * 100};
+    // In percent to a tenth: the float's share 0.6 is not quite 60.
+    const double amount = std::round(double(slide.motion.amount) * 1000) / 10;
+    return outOfRange(QStringLiteral("motion amount"), amount, percent, "percent of the photo",
+                      QStringLiteral(" of slide %1").arg(index + 1));
+  }
+  return std::nullopt;
+}
+
 std::optional<QString> checkSlideDurations(double photoTime, double transitionTime) {
   if (photoTime > transitionTime) return std::nullopt;
   return QStringLiteral("The Photo Duration must be bigger than the Transition Duration.");

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "app/motion.h"
+
 namespace reelcraft {
 
 // The timing of a slide: its photo's duration, the effect of its transition
@@ -24,6 +26,7 @@ struct SlideValues {
 struct SlideRow : SlideValues {
   QString path;         // the photo's full path
   int imageIndex = -1;  // thumbnail, -1 for none
+  SlideMotion motion;   // pan and zoom over the photo, settled (never Random)
 
   // The part of the path after the last "/".
   QString fileName() const { return path.mid(path.lastIndexOf('/') + 1); }

@@ -20,6 +20,10 @@ constexpr int kMotionOversampling = 2;
 
 }  // namespace
 
+SlideLook slideLook(const SlideRow& row) {
+  return {row.motion};
+}
+
 SlidePicture::SlidePicture(Bitmap photo, QRect place, QSize frame, SlideLook look)
     : photo_(std::move(photo)), place_(place), frame_(frame), look_(look) {}
 

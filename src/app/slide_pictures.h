@@ -7,6 +7,7 @@
 #include <stop_token>
 
 #include "app/motion.h"
+#include "app/slide_list.h"
 #include "effects/bitmap.h"
 
 namespace reelcraft {
@@ -22,6 +23,9 @@ struct SlideLook {
   bool moves() const { return motion.moves(); }
   friend bool operator==(const SlideLook&, const SlideLook&) = default;
 };
+
+// What the slide of `row` shows beyond its photo.
+SlideLook slideLook(const SlideRow& row);
 
 // A slide's picture, ready for its frames: a still slide is one frame-sized
 // picture; a moving one keeps its photo (at its full size, or fitted once
