@@ -41,7 +41,8 @@ class Layout {
  public:
   Layout(const OutputOptions& options, const FramePlan& plan, std::vector<SlideLook> looks,
          ConversionPipeline& pipeline, PhotoReader& reader)
-      : plan_(plan),
+      : frameRate_(options.frameRate),
+        plan_(plan),
         looks_(std::move(looks)),
         pipeline_(pipeline),
         reader_(reader),
@@ -60,13 +61,13 @@ class Layout {
       for (const std::uint8_t progress : *slide.steps) {
         // Progress 0 is the outgoing photo alone; a progress repeated is
         // its frame once more, so that the transition keeps its length.
-        PlannedFrame frame{photo, nullptr, 0, 0, false, timeOf(i), 0};
+        PlannedFrame frame{photo, nullptr, 0, 0, false, momentOf(i), {}};
         if (progress != 0) {
           frame.to = next;
           frame.effect = slide.effect;
           frame.progress = progress;
           frame.sameAsPrevious = still && progress == previous;
-          frame.toTime = last ? 0 : timeOf(i + 1);
+          if (!last) frame.toAt = momentOf(i + 1);
         }
         pipeline_.append(std::move(frame));
         previous = progress;
@@ -86,18 +87,19 @@ class Layout {
     return next_;
   }
 
-  // The time of slide `k`'s photo on the frame laid out next.
-  double timeOf(std::size_t k) const {
+  // Where the frame laid out next lies in slide `k`'s time on screen.
+  FrameMoment momentOf(std::size_t k) const {
     const FramePlan::Span shown = plan_.shown(k);
-    return motionTime(pipeline_.planned() - shown.first, shown.count);
+    return frameMoment(looks_[k], pipeline_.planned() - shown.first, shown.count, frameRate_);
   }
 
   void addStills(const std::shared_ptr<ShowPicture>& picture, std::size_t k, std::int64_t count) {
     const bool still = !looks_[k].moves();
     for (std::int64_t j = 0; j < count; ++j)
-      pipeline_.append({picture, nullptr, 0, 0, still && j > 0, timeOf(k), 0});
+      pipeline_.append({picture, nullptr, 0, 0, still && j > 0, momentOf(k), {}});
   }
 
+  const int frameRate_;
   const FramePlan& plan_;
   const std::vector<SlideLook> looks_;
   ConversionPipeline& pipeline_;

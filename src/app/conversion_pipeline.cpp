@@ -189,17 +189,17 @@ void ConversionPipeline::encodeSegment(int index, std::unique_lock<std::mutex>& 
       if (planned.sameAsPrevious && frame > start) {
         encoder.repeat(encoded);
       } else if (planned.progress == 0) {
-        encoder.encode(planned.from->get().frameAt(planned.fromTime, canvas).view(), encoded);
+        encoder.encode(planned.from->get().frameAt(planned.fromAt, canvas).view(), encoded);
       } else {
         // Every frame of a transition starts from the outgoing picture. The
         // effects that draw random numbers draw them from a sequence of the
         // frame's own, so that the frame is the same whichever worker
         // composes it.
-        const Bitmap& outgoing = planned.from->get().frameAt(planned.fromTime, canvas);
+        const Bitmap& outgoing = planned.from->get().frameAt(planned.fromAt, canvas);
         if (&outgoing != &canvas) canvas = outgoing;
         const ThreadRandomSequence draws(frameSeed(frame));
         drawEffect(planned.effect, canvas.view(),
-                   planned.to->get().frameAt(planned.toTime, incoming).view(), planned.progress);
+                   planned.to->get().frameAt(planned.toAt, incoming).view(), planned.progress);
         encoder.encode(std::as_const(canvas).view(), encoded);
       }
       lock.lock();

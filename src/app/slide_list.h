@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/caption.h"
 #include "app/motion.h"
 
 namespace reelcraft {
@@ -27,6 +28,7 @@ struct SlideRow : SlideValues {
   QString path;         // the photo's full path
   int imageIndex = -1;  // thumbnail, -1 for none
   SlideMotion motion;   // pan and zoom over the photo, settled (never Random)
+  Caption caption;      // words over it
 
   // The part of the path after the last "/".
   QString fileName() const { return path.mid(path.lastIndexOf('/') + 1); }

@@ -21,32 +21,52 @@ constexpr int kMotionOversampling = 2;
 }  // namespace
 
 SlideLook slideLook(const SlideRow& row) {
-  return {row.motion};
+  return {row.motion, row.caption};
 }
 
-SlidePicture::SlidePicture(Bitmap photo, QRect place, QSize frame, SlideLook look)
-    : photo_(std::move(photo)), place_(place), frame_(frame), look_(look) {}
+FrameMoment frameMoment(const SlideLook& look, std::int64_t frame, std::int64_t frames,
+                        int frameRate) {
+  return {motionTime(frame, frames), captionOpacity(look.caption.fade, frame, frames, frameRate)};
+}
 
-const Bitmap& SlidePicture::frameAt(double t, Bitmap& scratch) const {
-  if (!moves()) return still_;
-  if (scratch.width() != frame_.width() || scratch.height() != frame_.height()) {
-    scratch = Bitmap(frame_.width(), frame_.height());
-  }
-  // Black around the photo's place, whatever the scratch held before.
-  const BitmapView view = scratch.view();
-  for (int y = 0; y < view.height; ++y) {
-    Pixel* row = view.row(y);
-    if (y < place_.top() || y > place_.bottom()) {
-      std::fill(row, row + view.width, kBlack);
-    } else {
-      std::fill(row, row + place_.left(), kBlack);
-      std::fill(row + place_.left() + place_.width(), row + view.width, kBlack);
+SlidePicture::SlidePicture(Bitmap picture, QRect place, QSize frame, const SlideLook& look)
+    : picture_(std::move(picture)),
+      place_(place),
+      frame_(frame),
+      look_(look),
+      caption_(look.caption, frame) {
+  // A caption that neither fades nor has a photo moving under it is part
+  // of the picture.
+  if (!look_.moves()) caption_.drawOn(picture_.view());
+}
+
+const Bitmap& SlidePicture::frameAt(FrameMoment moment, Bitmap& scratch) const {
+  if (!look_.moves()) return picture_;
+  if (!look_.motion.moves()) {
+    scratch = picture_;
+  } else {
+    if (scratch.width() != frame_.width() || scratch.height() != frame_.height()) {
+      scratch = Bitmap(frame_.width(), frame_.height());
     }
+    // Black around the photo's place, whatever the scratch held before.
+    const BitmapView view = scratch.view();
+    for (int y = 0; y < view.height; ++y) {
+      Pixel* row = view.row(y);
+      if (y < place_.top() || y > place_.bottom()) {
+        std::fill(row, row + view.width, kBlack);
+      } else {
+        std::fill(row, row + place_.left(), kBlack);
+        std::fill(row + place_.left() + place_.width(), row + view.width, kBlack);
+      }
+    }
+    const BitmapView place{view.bits + place_.y() * view.stride + place_.x(), view.stride,
+                           place_.width(), place_.height()};
+    resampleRect(
+        picture_.view(),
+        visibleRect(look_.motion, QSizeF(picture_.width(), picture_.height()), moment.motion),
+        place);
   }
-  const BitmapView place{view.bits + place_.y() * view.stride + place_.x(), view.stride,
-                         place_.width(), place_.height()};
-  const QRectF shown = visibleRect(look_.motion, QSizeF(photo_.width(), photo_.height()), t);
-  resampleRect(photo_.view(), shown, place);
+  caption_.drawOn(scratch.view(), moment.caption);
   return scratch;
 }
 
@@ -61,7 +81,9 @@ QImage fittedSlidePhoto(const QString& path, QSize frame, std::stop_token stop) 
 
 SlidePicture slidePicture(const QString& path, const SlideLook& look, QSize frame,
                           std::stop_token stop) {
-  if (!look.moves()) return SlidePicture(toBitmap(fittedSlidePhoto(path, frame, std::move(stop))));
+  if (!look.motion.moves()) {
+    return SlidePicture(toBitmap(fittedSlidePhoto(path, frame, std::move(stop))), {}, frame, look);
+  }
   QSize full;
   const QImage photo = readPhotoWithin(path, frame * kMotionOversampling, &full, std::move(stop));
   return SlidePicture(toBitmap(photo), photoPlace(full, frame), frame, look);

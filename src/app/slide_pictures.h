@@ -6,6 +6,7 @@
 #include <QString>
 #include <stop_token>
 
+#include "app/caption.h"
 #include "app/motion.h"
 #include "app/slide_list.h"
 #include "effects/bitmap.h"
@@ -18,39 +19,49 @@ namespace reelcraft {
 // What a slide shows beyond its photo fitted to the frame.
 struct SlideLook {
   SlideMotion motion;
+  Caption caption;
 
   // Whether its frames differ from one another.
-  bool moves() const { return motion.moves(); }
+  bool moves() const { return motion.moves() || (caption.shown() && caption.fade); }
   friend bool operator==(const SlideLook&, const SlideLook&) = default;
 };
 
 // What the slide of `row` shows beyond its photo.
 SlideLook slideLook(const SlideRow& row);
 
-// A slide's picture, ready for its frames: a still slide is one frame-sized
-// picture; a moving one keeps its photo (at its full size, or fitted once
-// to twice its place on the frame when it is larger) and composes each
-// frame from it.
+// Where a frame lies in its photo's time on screen: the motion's time
+// (motionTime()) and the caption's opacity (captionOpacity()).
+struct FrameMoment {
+  double motion = 0;
+  double caption = 1;
+};
+// Frame `frame` of the `frames` a photo with `look` is on screen, at `frameRate`.
+FrameMoment frameMoment(const SlideLook& look, std::int64_t frame, std::int64_t frames,
+                        int frameRate);
+
+// A slide's picture, ready for its frames. A still slide is one frame-sized
+// picture, its caption drawn in. A moving one keeps its photo (at its full
+// size, or fitted once to twice its place on the frame when it is larger)
+// and its caption drawn once, and composes each frame from them.
 class SlidePicture {
  public:
   SlidePicture() = default;
   // The same picture on every frame.
-  explicit SlidePicture(Bitmap still) : still_(std::move(still)) {}
-  // A moving slide: `photo` shown within `place` on a black frame of `frame`.
-  SlidePicture(Bitmap photo, QRect place, QSize frame, SlideLook look);
+  explicit SlidePicture(Bitmap still) : picture_(std::move(still)) {}
+  // `look` on frames of `frame`. With motion, `picture` is the photo, shown
+  // within `place`; without, it is the photo fitted to the frame.
+  SlidePicture(Bitmap picture, QRect place, QSize frame, const SlideLook& look);
 
-  bool moves() const { return !photo_.empty(); }
-  // The frame at time `t` of the photo's time on screen (motionTime()): a
-  // still slide's picture itself, or a moving one's composed into `scratch`,
-  // which is then what is returned.
-  const Bitmap& frameAt(double t, Bitmap& scratch) const;
+  // The frame at `moment`: a still slide's picture itself, or a moving one's
+  // composed into `scratch`, which is then what is returned.
+  const Bitmap& frameAt(FrameMoment moment, Bitmap& scratch) const;
 
  private:
-  Bitmap still_;
-  Bitmap photo_;
+  Bitmap picture_;
   QRect place_;
   QSize frame_;
   SlideLook look_;
+  CaptionLayer caption_;
 };
 
 // Where FitToOutput puts a photo of `photo` pixels on a frame: scaled to

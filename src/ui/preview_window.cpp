@@ -97,10 +97,10 @@ Bitmap PreviewWindow::take(int index, QString* error) {
   pictures_.erase(index);
   Bitmap scratch;
   try {
-    return picture->get().frameAt(0, scratch);
+    return picture->get().frameAt({}, scratch);
   } catch (const MediaError& e) {
     *error = e.message();
-    return plain_->get().frameAt(0, scratch);
+    return plain_->get().frameAt({}, scratch);
   }
 }
 

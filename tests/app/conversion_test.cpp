@@ -14,6 +14,7 @@
 
 #include "app/conversion_check.h"
 #include "app/conversion_report.h"
+#include "app/gui_application.h"
 #include "app/slide_fixtures.h"
 #include "app/slide_pictures.h"
 #include "child_process.h"
@@ -147,10 +148,11 @@ TEST_F(ConversionTest, UncompressedFramesAreTheComposedFrames) {
 
 // Each photo moves over its whole time on screen, through the transitions
 // that bring it in and take it out: frame by frame the outgoing and the
-// incoming pictures are at their own times. Two frames a second: slide A
-// shows on frames 0 to 2, B from A's transition (frame 2) to its own
-// (frame 4).
-TEST_F(ConversionTest, MovingPhotosMoveUnderTheirTransitions) {
+// incoming pictures are at their own times, their captions with them. Two
+// frames a second: slide A shows on frames 0 to 2, B from A's transition
+// (frame 2) to its own (frame 4); B's caption fades in and out over a frame.
+TEST_F(ConversionTest, MovingPhotosAndCaptionsGoUnderTheirTransitions) {
+  test::ensureGuiApplication();
   const QSize size(64, 48);
   const QString a = photo("a.png", 256, 192, 3), b = photo("b.png", 192, 192, 4);
   OutputOptions o = options("dib ", size);
@@ -158,13 +160,16 @@ TEST_F(ConversionTest, MovingPhotosMoveUnderTheirTransitions) {
   SlideRow first = row(a, 2.0, 52, 1.0), second = row(b, 1.5, 52, 1.0);
   first.motion = {MotionKind::PanRight, 0.3f, MotionEasing::Linear};
   second.motion = {MotionKind::ZoomIn, 0.3f, MotionEasing::Smooth};
+  first.caption.text = QStringLiteral("A");
+  second.caption.text = QStringLiteral("B");
+  second.caption.fade = true;
   ASSERT_EQ(convert({first, second}, o).outcome, Outcome::Done);
 
   const SlidePicture pictureA = slidePicture(a, slideLook(first), size);
   const SlidePicture pictureB = slidePicture(b, slideLook(second), size);
-  const auto at = [](const SlidePicture& picture, double t) {
+  const auto at = [](const SlidePicture& picture, double t, double opacity = 1) {
     Bitmap scratch;
-    return toImage(picture.frameAt(t, scratch).view());
+    return toImage(picture.frameAt({t, opacity}, scratch).view());
   };
   QImage black(size, QImage::Format_RGB32);
   black.fill(Qt::black);
@@ -173,14 +178,15 @@ TEST_F(ConversionTest, MovingPhotosMoveUnderTheirTransitions) {
     return from;
   };
   const QImage expected[] = {at(pictureA, 0), at(pictureA, 0.5),
-                             transition(at(pictureA, 1), at(pictureB, 0)), at(pictureB, 0.5),
-                             transition(at(pictureB, 1), black)};
+                             transition(at(pictureA, 1), at(pictureB, 0, 0)), at(pictureB, 0.5),
+                             transition(at(pictureB, 1, 0), black)};
   const std::vector<QByteArray> frames = decodedFrames(o.fileName, size);
   ASSERT_EQ(frames.size(), std::size(expected));
   for (std::size_t i = 0; i < frames.size(); ++i)
     EXPECT_TRUE(frames[i] == bgr(expected[i])) << "frame " << i;
   EXPECT_NE(frames[0], frames[1]);
   EXPECT_NE(bgr(at(pictureB, 0)), bgr(at(pictureB, 1)));
+  EXPECT_NE(bgr(at(pictureB, 0.5, 0)), frames[3]);  // the caption shows
 
   // An amount beyond half the photo is refused before anything is made.
   first.motion.amount = 0.6f;
@@ -188,6 +194,10 @@ TEST_F(ConversionTest, MovingPhotosMoveUnderTheirTransitions) {
   EXPECT_TRUE(refused.refused);
   EXPECT_EQ(refused.reason,
             "The motion amount 60 of slide 1 is not within 0 to 50 percent of the photo.");
+  first.motion.amount = 0.5f;
+  second.caption.size = 0.005f;
+  EXPECT_EQ(convert({first, second}, options("dib ", size)).reason,
+            "The caption size 0.5 of slide 2 is not within 1 to 50 percent of the frame height.");
 }
 
 TEST_F(ConversionTest, StopEndsAfterTheCurrentSlide) {

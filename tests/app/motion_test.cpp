@@ -117,7 +117,7 @@ TEST(Motion, LinearPanMovesInEqualSubPixelSteps) {
   std::vector<double> centres;
   Bitmap scratch;
   for (int k = 0; k < frames; ++k)
-    centres.push_back(centroidX(picture.frameAt(motionTime(k, frames), scratch)));
+    centres.push_back(centroidX(picture.frameAt({motionTime(k, frames)}, scratch)));
   // The view travels 15 % of 640 pixels right, seen at 160 / (0.85 x 640)
   // of their size: the spot moves left by that over 49 steps.
   const double expected = -0.15 * width * (160.0 / (0.85 * width)) / (frames - 1);

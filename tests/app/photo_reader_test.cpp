@@ -41,9 +41,9 @@ TEST(PhotoReader, ReadsFittedPhotosAndTellsEachFailureAsAMediaError) {
     EXPECT_TRUE(read->ready() && missing->ready() && plain->ready());
   }
   Bitmap scratch;
-  EXPECT_EQ(read->get().frameAt(0, scratch), toBitmap(fittedSlidePhoto(photo, kFrame)));
+  EXPECT_EQ(read->get().frameAt({}, scratch), toBitmap(fittedSlidePhoto(photo, kFrame)));
   EXPECT_EQ(failureOf(*missing), "the file does not exist");
-  EXPECT_EQ(plain->get().frameAt(0, scratch), toBitmap(plainFrame(kFrame)));
+  EXPECT_EQ(plain->get().frameAt({}, scratch), toBitmap(plainFrame(kFrame)));
 
   // Memory that cannot hold the frames: a MediaError too, not std::bad_alloc.
   PhotoReader reader({100000, 100000}, 1);
