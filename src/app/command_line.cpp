@@ -29,6 +29,17 @@ CommandLine parseCommandLine(const QStringList& args) {
     } else if (key.compare(QLatin1String("/outputfile="), Qt::CaseInsensitive) == 0) {
       result.outputFile = value;
       result.commandLineMode = true;
+    } else if (key.compare(QLatin1String("/motion="), Qt::CaseInsensitive) == 0) {
+      result.motion = motionKindFromKey(value);
+      if (!result.motion && result.badValue.isEmpty())
+        result.badValue = QStringLiteral(
+                              "%1: not one of none, random, zoomin, zoomout, panleft, "
+                              "panright, panup, pandown")
+                              .arg(arg);
+    } else if (key.compare(QLatin1String("/captions="), Qt::CaseInsensitive) == 0) {
+      result.captions = captionSourceFromKey(value);
+      if (!result.captions && result.badValue.isEmpty())
+        result.badValue = QStringLiteral("%1: not one of none, exif, date, filename").arg(arg);
     } else {
       result.ignored += arg;
     }

@@ -51,6 +51,8 @@ const Field kFields[] = {
     {"AVICodec", &Settings::aviCodec, std::nullopt},
     {"FrameRate", &Settings::frameRate, kFrameRateLimit},
     {"ShowThumb", &Settings::showThumb, std::nullopt},
+    {"Motion", &Settings::motion, std::nullopt},
+    {"Captions", &Settings::captions, std::nullopt},
 };
 
 bool names(const RegistryEntry& entry, const Field& field) {

@@ -24,6 +24,10 @@ struct Settings {
   QString aviCodec = QString::fromLatin1(kDefaultCompressor);
   int frameRate = 25;
   bool showThumb = true;
+  // New slides' motion ("none" or "random") and caption source ("none",
+  // "exif", "date", "filename"); another value reads as "none".
+  QString motion = QStringLiteral("none");
+  QString captions = QStringLiteral("none");
 
   // What a conversion with these settings writes: the output file as
   // prepareOutputName() makes it.

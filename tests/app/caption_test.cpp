@@ -150,10 +150,15 @@ TEST(CaptionOpacity, FadesOverASecondOrAThirdOfTheTimeOnScreen) {
     double opacity;
   };
   const Case cases[] = {
-      {false, 0, 200, 1.0},  {true, 0, 200, 0.0},    {true, 10, 200, 0.4}, {true, 25, 200, 1.0},
-      {true, 199, 200, 0.0}, {true, 187, 200, 0.48}, {true, 1, 6, 0.5},  // a third of 6 frames: 2
-                                                                         // to appear
-      {true, 0, 2, 1.0},                                                 // too short to fade
+      {false, 0, 200, 1.0},
+      {true, 0, 200, 0.0},
+      {true, 10, 200, 0.4},
+      {true, 25, 200, 1.0},
+      {true, 199, 200, 0.0},
+      {true, 187, 200, 0.48},
+      {true, 1, 6, 0.5},  // a third of 6 frames: 2
+                          // to appear
+      {true, 0, 2, 1.0},  // too short to fade
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(captionOpacity(c.fade, c.frame, c.frames, 25), c.opacity)
