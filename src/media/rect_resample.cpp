@@ -14,8 +14,9 @@ namespace {
 constexpr int kWeightBits = 14;
 constexpr int kOne = 1 << kWeightBits;
 // The vertical pass keeps this many bits below the byte for the horizontal
-// one: 255 << 8 still fits 16 bits.
-constexpr int kCarryBits = 8;
+// one: 255 << 7 still fits a signed 16 bits, so that both passes multiply
+// 16-bit numbers into 32-bit sums, which SSE2 does eight at a time.
+constexpr int kCarryBits = 7;
 
 // The taps of one output pixel along one axis: `count` source pixels from
 // `first`, with their weights.
@@ -27,7 +28,7 @@ struct Taps {
 
 struct Axis {
   std::vector<Taps> taps;
-  std::vector<std::int32_t> weights;
+  std::vector<std::int16_t> weights;
 };
 
 // The tent filter along an axis of `size` source pixels, for `outSize`
@@ -62,11 +63,11 @@ Axis tentAxis(int size, double start, double length, int outSize) {
     int sum = 0, heaviest = 0;
     for (int k = 0; k < taps.count; ++k) {
       const int w = int(std::lround(raw[std::size_t(k)] / total * kOne));
-      axis.weights.push_back(w);
+      axis.weights.push_back(std::int16_t(w));
       sum += w;
       if (w > axis.weights[std::size_t(taps.weights + heaviest)]) heaviest = k;
     }
-    axis.weights[std::size_t(taps.weights + heaviest)] += kOne - sum;
+    axis.weights[std::size_t(taps.weights + heaviest)] += std::int16_t(kOne - sum);
   }
   return axis;
 }
@@ -82,7 +83,7 @@ void resampleRect(ConstBitmapView source, const QRectF& rect, BitmapView out) {
   const int right = across.taps.back().first + across.taps.back().count;
   const int span = (right - left) * 4;
   std::vector<std::int32_t> sums(std::size_t(span), 0);
-  std::vector<std::uint16_t> column(std::size_t(span), 0);
+  std::vector<std::int16_t> column(std::size_t(span), 0);
 
   for (int y = 0; y < out.height; ++y) {
     // Down: one row of the source columns, each byte
@@ -90,20 +91,20 @@ void resampleRect(ConstBitmapView source, const QRectF& rect, BitmapView out) {
     const Taps& rows = down.taps[std::size_t(y)];
     std::fill(sums.begin(), sums.end(), 0);
     for (int k = 0; k < rows.count; ++k) {
-      const std::int32_t w = down.weights[std::size_t(rows.weights + k)];
+      const std::int16_t w = down.weights[std::size_t(rows.weights + k)];
       const auto* in = reinterpret_cast<const std::uint8_t*>(source.row(rows.first + k) + left);
-      for (int x = 0; x < span; ++x) sums[std::size_t(x)] += w * in[x];
+      for (int x = 0; x < span; ++x) sums[std::size_t(x)] += w * std::int16_t(in[x]);
     }
     constexpr int shift = kWeightBits - kCarryBits;
     for (int x = 0; x < span; ++x) {
-      column[std::size_t(x)] = std::uint16_t((sums[std::size_t(x)] + (1 << (shift - 1))) >> shift);
+      column[std::size_t(x)] = std::int16_t((sums[std::size_t(x)] + (1 << (shift - 1))) >> shift);
     }
     // Across: out[i] = sum_j w_j * column[j], rounded back to a byte.
     auto* target = reinterpret_cast<std::uint8_t*>(out.row(y));
     for (int i = 0; i < out.width; ++i) {
       const Taps& cols = across.taps[std::size_t(i)];
-      const std::int32_t* w = across.weights.data() + cols.weights;
-      const std::uint16_t* in = column.data() + (cols.first - left) * 4;
+      const std::int16_t* w = across.weights.data() + cols.weights;
+      const std::int16_t* in = column.data() + (cols.first - left) * 4;
       std::int32_t b = 0, g = 0, r = 0, a = 0;
       for (int k = 0; k < cols.count; ++k, in += 4) {
         b += w[k] * in[0];

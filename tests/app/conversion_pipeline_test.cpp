@@ -25,18 +25,14 @@ class ConversionPipelineTest : public ::testing::Test {
 
   // Five slides of 3 s with 1 s transitions through different effects (101
   // and 124 draw random numbers): 8 still frames each, then 3 transition
-  // frames (4 stills for the slide with no effect), 56 in all. Two slides
-  // move, so that every frame of theirs is composed anew.
+  // frames (4 stills for the slide with no effect), 56 in all.
   std::vector<SlideRow> show() {
     std::vector<SlideRow> rows;
     const int effects[] = {5, 101, 124, 0, 172};
-    const MotionKind motions[] = {MotionKind::None, MotionKind::ZoomIn, MotionKind::None,
-                                  MotionKind::PanLeft, MotionKind::None};
     for (int i = 0; i < 5; ++i) {
       const QString path = dir.filePath(QStringLiteral("p%1.png").arg(i));
       EXPECT_TRUE(test::patternImage(80 + 8 * i, 48, i + 1).save(path));
       rows.push_back({{3.0f, 1.0f, effects[i]}, path});
-      rows.back().motion.kind = motions[i];
     }
     return rows;
   }

@@ -187,6 +187,13 @@ TEST_F(ConversionTest, MovingPhotosAndCaptionsGoUnderTheirTransitions) {
   EXPECT_NE(frames[0], frames[1]);
   EXPECT_NE(bgr(at(pictureB, 0)), bgr(at(pictureB, 1)));
   EXPECT_NE(bgr(at(pictureB, 0.5, 0)), frames[3]);  // the caption shows
+  // The same frames whatever the number of threads.
+  for (const char* threads : {"1", "3"}) {
+    setenv("REELCRAFT_THREADS", threads, 1);
+    ASSERT_EQ(convert({first, second}, o).outcome, Outcome::Done);
+    EXPECT_EQ(decodedFrames(o.fileName, size), frames) << threads;
+  }
+  unsetenv("REELCRAFT_THREADS");
 
   // An amount beyond half the photo is refused before anything is made.
   first.motion.amount = 0.6f;
