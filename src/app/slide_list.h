@@ -25,10 +25,10 @@ struct SlideValues {
 // (listedValues()); the list formats them in the user's locale and shows the
 // effect as its entry of transitionList().
 struct SlideRow : SlideValues {
-  QString path;         // the photo's full path
-  int imageIndex = -1;  // thumbnail, -1 for none
-  SlideMotion motion;   // pan and zoom over the photo, settled (never Random)
-  Caption caption;      // words over it
+  QString path;             // the photo's full path
+  int imageIndex = -1;      // thumbnail, -1 for none
+  SlideMotion motion = {};  // pan and zoom over the photo, settled (never Random)
+  Caption caption = {};     // words over it
 
   // The part of the path after the last "/".
   QString fileName() const { return path.mid(path.lastIndexOf('/') + 1); }

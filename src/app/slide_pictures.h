@@ -18,8 +18,8 @@ namespace reelcraft {
 
 // What a slide shows beyond its photo fitted to the frame.
 struct SlideLook {
-  SlideMotion motion;
-  Caption caption;
+  SlideMotion motion = {};
+  Caption caption = {};
 
   // Whether its frames differ from one another.
   bool moves() const { return motion.moves() || (caption.shown() && caption.fade); }
