@@ -17,9 +17,10 @@
 namespace reelcraft {
 
 // A picture of the show: a slide's photo read and made ready for its frames
-// by a PhotoReader (slidePicture()), or the plain frame. Its failure is always a MediaError: the
-// photo's (it cannot be read, memory cannot hold it, the reading was
-// stopped), or the plain frame's (memory cannot hold frames of the size).
+// by a PhotoReader (slidePicture()), or the plain frame. Its failure is
+// always a MediaError: the photo's (it cannot be read, memory cannot hold
+// it, the reading was stopped), or the plain frame's (memory cannot hold
+// frames of the size).
 class ShowPicture {
  public:
   explicit ShowPicture(std::shared_future<SlidePicture> read) : read_(std::move(read)) {}
