@@ -28,7 +28,12 @@ const char kUsage[] =
     "  --version  the program's version\n"
     "  --verbose  also the messages of Qt and the libraries it uses\n"
     "  --progress=lines  one line per slide on standard error, for programs:\n"
-    "             slide 3/10 percent 30 frames 597\n";
+    "             slide 3/10 percent 30 frames 597\n"
+    "  /motion=none|random|zoomin|zoomout|panleft|panright|panup|pandown\n"
+    "             pan and zoom over each photo (random: one drawn for each)\n"
+    "  /captions=none|exif|date|filename\n"
+    "             each photo's caption: its EXIF description, the date it was\n"
+    "             taken, or its file name without the extension\n";
 
 bool hasDisplay() {
   return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
@@ -62,6 +67,10 @@ int main(int argc, char** argv) {
   if (commandLine.help) {
     std::fputs(kUsage, stdout);
     return 0;
+  }
+  if (!commandLine.badValue.isEmpty()) {
+    std::fprintf(stderr, "%s\n", qPrintable(commandLine.badValue));
+    return 2;
   }
   if (commandLine.version) {
     std::printf("Reelcraft %s\n", REELCRAFT_VERSION);

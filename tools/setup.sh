@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config clang-format libgtest-dev libbenchmark-dev
           qt6-base-dev qt6-image-formats-plugins libqt6svg6 libgl-dev fonts-dejavu-core
+          fonts-droid-fallback
           libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libraw-dev
           librsvg2-bin ffmpeg xvfb xauth xdotool imagemagick parallel python3-yaml)
 missing=()

@@ -35,6 +35,17 @@ CommandLine parseCommandLine(const QStringList& args) {
       result.commandLineMode = true;
     } else if (key.compare(QLatin1String("/project="), Qt::CaseInsensitive) == 0) {
       result.project = value;
+    } else if (key.compare(QLatin1String("/motion="), Qt::CaseInsensitive) == 0) {
+      result.motion = motionKindFromKey(value);
+      if (!result.motion && result.badValue.isEmpty())
+        result.badValue = QStringLiteral(
+                              "%1: not one of none, random, zoomin, zoomout, panleft, "
+                              "panright, panup, pandown")
+                              .arg(arg);
+    } else if (key.compare(QLatin1String("/captions="), Qt::CaseInsensitive) == 0) {
+      result.captions = captionSourceFromKey(value);
+      if (!result.captions && result.badValue.isEmpty())
+        result.badValue = QStringLiteral("%1: not one of none, exif, date, filename").arg(arg);
     } else if (!arg.startsWith('-') &&
                (arg.endsWith(QLatin1Char('.') + QLatin1String(kShowSuffix), Qt::CaseInsensitive) ||
                 QFileInfo(arg).isFile())) {

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "app/slide_look_defaults.h"
 
 namespace reelcraft {
 
@@ -22,6 +25,12 @@ struct CommandLine {
   bool verbose = false;          // --verbose: Qt's and the libraries' own messages too
   QStringList ignored;           // every other argument ("--inputfolder=x", "/inputfolder")
   bool progressLines = false;    // --progress=lines: a line per slide for programs
+  // The new slides' motion and captions, over the stored settings.
+  std::optional<MotionKind> motion;       // /motion=none|random|zoomin|...|pandown
+  std::optional<CaptionSource> captions;  // /captions=none|exif|date|filename
+  // The first value that is not one of its key's ("/motion=spin: ..."), for
+  // the one line the program gives before it ends with status 2.
+  QString badValue;
 };
 
 // `args` without the program name.

@@ -35,52 +35,78 @@ namespace {
 
 // Lays out the frames of each slide in the pipeline, as the frame plan counts
 // them: its still frames, then the frames of its transition to the next
-// photo (for the last slide, to a plain black frame). The photos are read
-// ahead as they are laid out.
+// photo (for the last slide, to a plain black frame), a moving photo at its
+// time on screen in each. The photos are read ahead as they are laid out.
 class Layout {
  public:
-  Layout(const OutputOptions& options, ConversionPipeline& pipeline, PhotoReader& reader)
-      : pipeline_(pipeline), reader_(reader), plain_(ShowPicture::plain(options.resolution)) {}
+  Layout(const OutputOptions& options, const FramePlan& plan, std::vector<SlideLook> looks,
+         ConversionPipeline& pipeline, PhotoReader& reader)
+      : frameRate_(options.frameRate),
+        plan_(plan),
+        looks_(std::move(looks)),
+        pipeline_(pipeline),
+        reader_(reader),
+        plain_(ShowPicture::plain(options.resolution)) {}
 
-  void addSlide(const std::vector<SlideRow>& rows, std::size_t i, const FramePlan::Slide& slide) {
-    const std::shared_ptr<ShowPicture> photo = this->photo(rows[i].path);
-    addStills(photo, slide.stills);
-    addStills(photo, slide.transitionStills);
+  void addSlide(const std::vector<SlideRow>& rows, std::size_t i) {
+    const FramePlan::Slide& slide = plan_.slides()[i];
+    const std::shared_ptr<ShowPicture> photo = this->photo(rows, i);
+    addStills(photo, i, slide.stills);
+    addStills(photo, i, slide.transitionStills);
     if (slide.steps) {
       const bool last = i + 1 == rows.size();
-      const std::shared_ptr<ShowPicture> next = last ? plain_ : this->photo(rows[i + 1].path);
+      const std::shared_ptr<ShowPicture> next = last ? plain_ : this->photo(rows, i + 1);
+      const bool still = !looks_[i].moves() && (last || !looks_[i + 1].moves());
       int previous = 0;
       for (const std::uint8_t progress : *slide.steps) {
         // Progress 0 is the outgoing photo alone; a progress repeated is
         // its frame once more, so that the transition keeps its length.
-        if (progress == 0)
-          pipeline_.append({photo, nullptr, 0, 0, false});
-        else
-          pipeline_.append({photo, next, slide.effect, progress, progress == previous});
+        PlannedFrame frame{photo, nullptr, 0, 0, false, momentOf(i), {}};
+        if (progress != 0) {
+          frame.to = next;
+          frame.effect = slide.effect;
+          frame.progress = progress;
+          frame.sameAsPrevious = still && progress == previous;
+          if (!last) frame.toAt = momentOf(i + 1);
+        }
+        pipeline_.append(std::move(frame));
         previous = progress;
       }
     }
   }
 
  private:
-  // The photo fitted to the frame. The next slide's photo, read for the end
-  // of a transition, is kept for that slide.
-  std::shared_ptr<ShowPicture> photo(const QString& path) {
-    if (path != nextPath_ || !next_) {
-      next_ = reader_.photo(path);
-      nextPath_ = path;
+  // Slide `k`'s picture. The next slide's, read for the end of a transition,
+  // is kept for that slide.
+  std::shared_ptr<ShowPicture> photo(const std::vector<SlideRow>& rows, std::size_t k) {
+    if (rows[k].path != nextPath_ || looks_[k] != nextLook_ || !next_) {
+      next_ = reader_.photo(rows[k].path, looks_[k]);
+      nextPath_ = rows[k].path;
+      nextLook_ = looks_[k];
     }
     return next_;
   }
 
-  void addStills(const std::shared_ptr<ShowPicture>& picture, std::int64_t count) {
-    for (std::int64_t k = 0; k < count; ++k) pipeline_.append({picture, nullptr, 0, 0, k > 0});
+  // Where the frame laid out next lies in slide `k`'s time on screen.
+  FrameMoment momentOf(std::size_t k) const {
+    const FramePlan::Span shown = plan_.shown(k);
+    return frameMoment(looks_[k], pipeline_.planned() - shown.first, shown.count, frameRate_);
   }
 
+  void addStills(const std::shared_ptr<ShowPicture>& picture, std::size_t k, std::int64_t count) {
+    const bool still = !looks_[k].moves();
+    for (std::int64_t j = 0; j < count; ++j)
+      pipeline_.append({picture, nullptr, 0, 0, still && j > 0, momentOf(k), {}});
+  }
+
+  const int frameRate_;
+  const FramePlan& plan_;
+  const std::vector<SlideLook> looks_;
   ConversionPipeline& pipeline_;
   PhotoReader& reader_;
   const std::shared_ptr<ShowPicture> plain_;
   QString nextPath_;
+  SlideLook nextLook_;
   std::shared_ptr<ShowPicture> next_;
 };
 
@@ -108,6 +134,9 @@ ConversionResult runConversion(const std::vector<SlideRow>& rows, const OutputOp
   if (rows.size() < 2) return refuse(QString::fromLatin1(kTooFewSlides));
   const std::vector<SlideValues> slides(rows.begin(), rows.end());
   if (std::optional<QString> problem = checkConversion(options, slides)) return refuse(*problem);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (std::optional<QString> problem = checkSlideLook(rows[i], i)) return refuse(*problem);
+  }
   const FramePlan plan(slides, options.frameRate);
   control.planned(plan.totalFrames());
 
@@ -125,7 +154,9 @@ ConversionResult runConversion(const std::vector<SlideRow>& rows, const OutputOp
       PhotoReader reader(options.resolution, threads);
       ConversionPipeline pipeline(options.compressor, options.resolution, options.frameRate,
                                   options.fileName, threads, control);
-      Layout layout(options, pipeline, reader);
+      std::vector<SlideLook> looks;
+      for (const SlideRow& row : rows) looks.push_back(slideLook(row));
+      Layout layout(options, plan, std::move(looks), pipeline, reader);
       // The slides laid out and not yet written: the frame each ends at, and
       // the progress to show when it is written.
       struct PlannedSlide {
@@ -175,7 +206,7 @@ ConversionResult runConversion(const std::vector<SlideRow>& rows, const OutputOp
               std::count_if(unwritten.begin(), unwritten.end(),
                             [&](const PlannedSlide& s) { return s.end > frontier; });
           if (pipeline.planned() - frontier >= pipeline.lookahead() || inHand > threads + 1) break;
-          layout.addSlide(rows, next, plan.slides()[next]);
+          layout.addSlide(rows, next);
           unwritten.push_back({pipeline.planned(), std::min(100, int(double(next + 1) * 100.0 /
                                                                      double(rows.size() - 1)))});
           ++next;

@@ -87,6 +87,22 @@ std::optional<QString> checkConversion(const OutputOptions& options,
   return std::nullopt;
 }
 
+std::optional<QString> checkSlideLook(const SlideRow& slide, std::size_t index) {
+  // Shares in percent to a tenth: the float's share 0.6 is not quite 60.
+  const auto percent = [](double share) { return std::round(share * 1000) / 10; };
+  const auto outOfShare = [&](const char* what, float share, Limit limit, const char* of) {
+    return outOfRange(QLatin1String(what), percent(share), {percent(limit.min), percent(limit.max)},
+                      of, QStringLiteral(" of slide %1").arg(index + 1));
+  };
+  if (!kMotionAmountLimit.contains(slide.motion.amount))
+    return outOfShare("motion amount", slide.motion.amount, kMotionAmountLimit,
+                      "percent of the photo");
+  if (slide.caption.shown() && !kCaptionSizeLimit.contains(slide.caption.size))
+    return outOfShare("caption size", slide.caption.size, kCaptionSizeLimit,
+                      "percent of the frame height");
+  return std::nullopt;
+}
+
 std::optional<QString> checkSlideDurations(double photoTime, double transitionTime) {
   if (photoTime > transitionTime) return std::nullopt;
   return QStringLiteral("The Photo Duration must be bigger than the Transition Duration.");

@@ -26,6 +26,10 @@ std::optional<QString> checkOutputOptions(const OutputOptions& options);
 std::optional<QString> checkConversion(const OutputOptions& options,
                                        const std::vector<SlideValues>& slides);
 
+// A slide's look: its motion's amount within kMotionAmountLimit, its
+// caption's size within kCaptionSizeLimit. `index` counts from 0.
+std::optional<QString> checkSlideLook(const SlideRow& slide, std::size_t index);
+
 // The rule both dialogs that set a slide's durations keep to: the photo
 // lasts longer than its transition. The conversion itself takes any pair
 // within kDurationLimit.

@@ -178,7 +178,8 @@ void ConversionPipeline::encodeSegment(int index, std::unique_lock<std::mutex>& 
   try {
     lock.unlock();
     FrameEncoder encoder(compressor_, size_, frameRate_, path_);
-    Bitmap canvas;  // for the frames that are not a picture as it is
+    Bitmap canvas;    // for the frames that are not a picture as it is
+    Bitmap incoming;  // a moving incoming picture's frame
     lock.lock();
     while (frame < start + segment_) {
       while (frame < end_ && frame >= base_ + int(frames_.size()) && !aborted_) changed_.wait(lock);
@@ -188,15 +189,17 @@ void ConversionPipeline::encodeSegment(int index, std::unique_lock<std::mutex>& 
       if (planned.sameAsPrevious && frame > start) {
         encoder.repeat(encoded);
       } else if (planned.progress == 0) {
-        encoder.encode(planned.from->get().view(), encoded);
+        encoder.encode(planned.from->get().frameAt(planned.fromAt, canvas).view(), encoded);
       } else {
         // Every frame of a transition starts from the outgoing picture. The
         // effects that draw random numbers draw them from a sequence of the
         // frame's own, so that the frame is the same whichever worker
         // composes it.
-        canvas = planned.from->get();
+        const Bitmap& outgoing = planned.from->get().frameAt(planned.fromAt, canvas);
+        if (&outgoing != &canvas) canvas = outgoing;
         const ThreadRandomSequence draws(frameSeed(frame));
-        drawEffect(planned.effect, canvas.view(), planned.to->get().view(), planned.progress);
+        drawEffect(planned.effect, canvas.view(),
+                   planned.to->get().frameAt(planned.toAt, incoming).view(), planned.progress);
         encoder.encode(std::as_const(canvas).view(), encoded);
       }
       lock.lock();

@@ -25,12 +25,14 @@ namespace reelcraft {
 int conversionThreads();
 
 // One frame of the video: `from` alone at progress 0, or a frame of the
-// transition from `from` to `to` through `effect` at progress 1 to 99.
+// transition from `from` to `to` through `effect` at progress 1 to 99. A
+// moving picture shows itself at its moment.
 struct PlannedFrame {
   std::shared_ptr<ShowPicture> from, to;
   int effect = 0;
   int progress = 0;
   bool sameAsPrevious = false;  // the frame before it shows the same
+  FrameMoment fromAt, toAt;
 };
 
 // Composes and compresses the frames of one video on worker threads while

@@ -29,6 +29,7 @@ FramePlan::FramePlan(const std::vector<SlideValues>& slides, int frameRate) {
   slides_.reserve(slides.size());
   for (const SlideValues& values : slides) {
     Slide slide;
+    slide.first = total_;
     slide.effect = values.effect;
     slide.stills =
         framesFor((double(values.photoTime) - double(values.transitionTime)) * frameRate);
@@ -45,6 +46,16 @@ FramePlan::FramePlan(const std::vector<SlideValues>& slides, int frameRate) {
     total_ += slide.frames();
     slides_.push_back(std::move(slide));
   }
+}
+
+FramePlan::Span FramePlan::shown(std::size_t k) const {
+  const Slide& slide = slides_[k];
+  std::int64_t first = slide.first;
+  if (k > 0) {
+    const Slide& before = slides_[k - 1];
+    if (before.steps) first = before.first + before.stills + before.transitionStills;
+  }
+  return {first, slide.first + slide.frames() - first};
 }
 
 }  // namespace reelcraft

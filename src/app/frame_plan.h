@@ -25,6 +25,7 @@ namespace reelcraft {
 class FramePlan {
  public:
   struct Slide {
+    std::int64_t first = 0;             // the slide's first frame in the video
     std::int64_t stills = 0;            // the photo alone
     std::int64_t transitionStills = 0;  // without an effect: the photo for the transition's time
     int effect = 0;
@@ -41,6 +42,14 @@ class FramePlan {
   FramePlan(const std::vector<SlideValues>& slides, int frameRate);
 
   const std::vector<Slide>& slides() const { return slides_; }
+  // The frames on which slide `k`'s photo is on screen: from the first frame
+  // of the transition that brings it in (its own first frame when the slide
+  // before has no effect) to the last of its own transition, `count` of them.
+  struct Span {
+    std::int64_t first = 0;
+    std::int64_t count = 0;
+  };
+  Span shown(std::size_t k) const;
   std::int64_t totalFrames() const { return total_; }
 
  private:

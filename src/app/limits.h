@@ -40,6 +40,14 @@ inline constexpr double kMinDialogPhotoDuration = 0.01;
 // Effect numbers: 1 to kEffectCount, 0 for none.
 inline constexpr Limit kEffectLimit{0, kEffectCount};
 
+// How far a slide's pan or zoom goes, as a share of its photo: at most half,
+// so that the part shown is never less than half the photo across.
+inline constexpr Limit kMotionAmountLimit{0, 0.5};
+
+// A caption's height as a share of the frame's: from a hundredth (a line
+// of small print) to a half (one large word).
+inline constexpr Limit kCaptionSizeLimit{0.01, 0.5};
+
 // The whole video: at most 2^31 - 1 frames, what the frame counters hold.
 inline constexpr double kMaxTotalFrames = 2147483647.0;
 

@@ -27,8 +27,8 @@ bool ShowPicture::ready() const {
 }
 
 std::shared_ptr<ShowPicture> ShowPicture::plain(QSize frame) {
-  std::promise<Bitmap> made;
-  made.set_value(toBitmap(plainFrame(frame)));
+  std::promise<SlidePicture> made;
+  made.set_value(SlidePicture(toBitmap(plainFrame(frame))));
   return std::make_shared<ShowPicture>(made.get_future().share());
 }
 
@@ -53,30 +53,32 @@ PhotoReader::~PhotoReader() {
   }
 }
 
-std::shared_ptr<ShowPicture> PhotoReader::photo(const QString& path, Ready ready) {
-  return ask(path.isNull() ? QStringLiteral("") : path, std::move(ready));
+std::shared_ptr<ShowPicture> PhotoReader::photo(const QString& path, const SlideLook& look,
+                                                Ready ready) {
+  return ask(path.isNull() ? QStringLiteral("") : path, look, std::move(ready));
 }
 
 std::shared_ptr<ShowPicture> PhotoReader::plain(Ready ready) {
-  return ask(QString(), std::move(ready));
+  return ask(QString(), {}, std::move(ready));
 }
 
-std::shared_ptr<ShowPicture> PhotoReader::ask(QString path, Ready ready) {
-  std::promise<Bitmap> picture;
+std::shared_ptr<ShowPicture> PhotoReader::ask(QString path, const SlideLook& look, Ready ready) {
+  std::promise<SlidePicture> picture;
   auto shown = std::make_shared<ShowPicture>(picture.get_future().share());
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back({std::move(path), std::move(picture), std::move(ready)});
+    queue_.push_back({std::move(path), look, std::move(picture), std::move(ready)});
   }
   asked_.notify_one();
   return shown;
 }
 
 // The picture, or a MediaError whatever went wrong.
-Bitmap PhotoReader::make(const QString& path) {
+SlidePicture PhotoReader::make(const QString& path, const SlideLook& look) {
   const bool plain = path.isNull();
   try {
-    return toBitmap(plain ? plainFrame(frame_) : fittedSlidePhoto(path, frame_, stop_.get_token()));
+    if (plain) return SlidePicture(toBitmap(plainFrame(frame_)));
+    return slidePicture(path, look, frame_, stop_.get_token());
   } catch (const MediaError&) {
     throw;
   } catch (const std::bad_alloc&) {
@@ -99,7 +101,7 @@ void PhotoReader::work() {
     queue_.pop_front();
     lock.unlock();
     try {
-      read.picture.set_value(make(read.path));
+      read.picture.set_value(make(read.path, read.look));
     } catch (...) {
       read.picture.set_exception(std::current_exception());
     }

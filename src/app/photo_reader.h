@@ -12,27 +12,28 @@
 #include <thread>
 #include <vector>
 
-#include "effects/bitmap.h"
+#include "app/slide_pictures.h"
 
 namespace reelcraft {
 
-// A picture of the show: a photo read and fitted to the frame by a
-// PhotoReader, or the plain frame. Its failure is always a MediaError: the
-// photo's (it cannot be read, memory cannot hold it, the reading was
-// stopped), or the plain frame's (memory cannot hold frames of the size).
+// A picture of the show: a slide's photo read and made ready for its frames
+// by a PhotoReader (slidePicture()), or the plain frame. Its failure is
+// always a MediaError: the photo's (it cannot be read, memory cannot hold
+// it, the reading was stopped), or the plain frame's (memory cannot hold
+// frames of the size).
 class ShowPicture {
  public:
-  explicit ShowPicture(std::shared_future<Bitmap> read) : read_(std::move(read)) {}
+  explicit ShowPicture(std::shared_future<SlidePicture> read) : read_(std::move(read)) {}
   // The plain frame that the last transition leads to, made now.
   static std::shared_ptr<ShowPicture> plain(QSize frame);
 
   // Waits for the picture and throws the MediaError of its read.
-  const Bitmap& get() const { return read_.get(); }
+  const SlidePicture& get() const { return read_.get(); }
   // Whether get() returns (or throws) at once.
   bool ready() const;
 
  private:
-  std::shared_future<Bitmap> read_;
+  std::shared_future<SlidePicture> read_;
 };
 
 // The one reader of photos ahead, for the conversion and the preview: it
@@ -60,7 +61,8 @@ class PhotoReader {
   PhotoReader(const PhotoReader&) = delete;
   PhotoReader& operator=(const PhotoReader&) = delete;
 
-  std::shared_ptr<ShowPicture> photo(const QString& path, Ready ready = {});
+  std::shared_ptr<ShowPicture> photo(const QString& path, const SlideLook& look = {},
+                                     Ready ready = {});
   // The plain frame, made on a reader thread like a photo, so that its
   // memory failure too arrives as the picture's error.
   std::shared_ptr<ShowPicture> plain(Ready ready = {});
@@ -68,12 +70,13 @@ class PhotoReader {
  private:
   struct Read {
     QString path;  // none for the plain frame
-    std::promise<Bitmap> picture;
+    SlideLook look;
+    std::promise<SlidePicture> picture;
     Ready ready;
   };
-  std::shared_ptr<ShowPicture> ask(QString path, Ready ready);
+  std::shared_ptr<ShowPicture> ask(QString path, const SlideLook& look, Ready ready);
   void work();
-  Bitmap make(const QString& path);
+  SlidePicture make(const QString& path, const SlideLook& look);
 
   const QSize frame_;
   std::stop_source stop_;

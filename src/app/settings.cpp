@@ -55,6 +55,8 @@ const Field kFields[] = {
     {"AVICodec", &Settings::aviCodec, std::nullopt},
     {"FrameRate", &Settings::frameRate, kFrameRateLimit},
     {"ShowThumb", &Settings::showThumb, std::nullopt},
+    {"Motion", &Settings::motion, std::nullopt},
+    {"Captions", &Settings::captions, std::nullopt},
     {"PhotoFolder", &Settings::photoFolder, std::nullopt, true},
     {"ShowFolder", &Settings::showFolder, std::nullopt, true},
     {"RecentShows", &Settings::recentShows, std::nullopt, true},

@@ -25,6 +25,10 @@ struct Settings {
   QString aviCodec = QString::fromLatin1(kDefaultCompressor);
   int frameRate = 25;
   bool showThumb = true;
+  // New slides' motion ("none" or "random") and caption source ("none",
+  // "exif", "date", "filename"); another value reads as "none".
+  QString motion = QStringLiteral("none");
+  QString captions = QStringLiteral("none");
   // Remembered by the window between runs; written once they hold something.
   QString photoFolder;      // the last folder of Add Photo
   QString showFolder;       // the last folder of Open and Save As

@@ -9,6 +9,9 @@
 #include <optional>
 #include <vector>
 
+#include "app/caption.h"
+#include "app/motion.h"
+
 namespace reelcraft {
 
 // The timing of a slide: its photo's duration, the effect of its transition
@@ -27,6 +30,8 @@ struct SlideValues {
 struct SlideRow : SlideValues {
   QString path;                 // the photo's full path
   int imageIndex = -1;          // thumbnail, -1 for none
+  SlideMotion motion = {};      // pan and zoom over the photo, settled (never Random)
+  Caption caption = {};         // words over it
   QJsonObject unknownFields{};  // of its entry in a show file, written back as read
 
   // The part of the path after the last "/".

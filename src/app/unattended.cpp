@@ -18,6 +18,7 @@
 #include "app/interrupts.h"
 #include "app/show_file.h"
 #include "app/slide_list.h"
+#include "app/slide_look_defaults.h"
 #include "media/image_reader.h"
 
 namespace reelcraft {
@@ -39,8 +40,8 @@ bool sameFile(const QString& a, const QString& b) {
 // have been a photo is named on `messages` with the reason; the output file
 // is never one of the photos. `why` says why there are fewer than two.
 std::vector<SlideRow> slidesFromFolder(const QString& folder, const QString& output,
-                                       const Settings& settings, std::FILE* messages,
-                                       QString* why) {
+                                       const Settings& settings, const NewSlideLook& look,
+                                       std::FILE* messages, QString* why) {
   int skipped = 0;
   QString folderProblem;
   const PhotoTest whyNotAPhoto = [&](const QString& path) {
@@ -64,7 +65,10 @@ std::vector<SlideRow> slidesFromFolder(const QString& folder, const QString& out
   const NewSlideDefaults defaults{settings.timePhoto, settings.timeTrans, settings.randomTrans,
                                   settings.transEffect};
   std::vector<SlideRow> rows;
-  for (const QString& path : photos) rows.push_back(newSlideRow(path, defaults, draw));
+  for (const QString& path : photos) {
+    rows.push_back(newSlideRow(path, defaults, draw));
+    giveNewSlideLook(rows.back(), look, draw);
+  }
 
   const QString skippedNote =
       skipped > 0 ? QStringLiteral(" (%1 skipped, see above)").arg(skipped) : QString();
@@ -126,6 +130,14 @@ class ProgressLine {
   int width_ = 0;
 };
 
+// The new slides' look: the command line's, else the settings'.
+NewSlideLook lookOf(const CommandLine& commandLine, const Settings& settings) {
+  NewSlideLook look = newSlideLook(settings);
+  look.motion = commandLine.motion.value_or(look.motion);
+  look.captions = commandLine.captions.value_or(look.captions);
+  return look;
+}
+
 }  // namespace
 
 int runUnattended(const CommandLine& commandLine, const Settings& settings, std::FILE* messages) {
@@ -178,7 +190,9 @@ int runUnattended(const CommandLine& commandLine, const Settings& settings, std:
 
   QString why = QStringLiteral("the show %1 holds fewer than two slides").arg(commandLine.project);
   const std::vector<SlideRow> rows =
-      show ? show->slides : slidesFromFolder(folder, options.fileName, settings, messages, &why);
+      show ? show->slides
+           : slidesFromFolder(folder, options.fileName, settings, lookOf(commandLine, settings),
+                              messages, &why);
   if (rows.size() < 2) return tooFew(why);
 
   // The conversion runs on a thread of its own while this one waits in an

@@ -259,6 +259,33 @@ QImage readFittedPhoto(const QString& path, QSize frame, QRgb background, Resamp
   }
 }
 
+QImage readPhotoWithin(const QString& path, QSize bound, QSize* fullSize, std::stop_token stop) {
+  QSize full, within;
+  const QImage image = readingMemory(path, [&] {
+    return decodeImage(
+        path,
+        [&](QSize size) {
+          full = size;
+          within = size.isEmpty() ? QSize() : fitSize(size, bound).boundedTo(size);
+          return within;
+        },
+        stop);
+  });
+  if (!full.isValid()) {
+    full = image.size();
+    within = fitSize(full, bound).boundedTo(full);
+  }
+  if (stop.stop_requested()) failRead(path, QStringLiteral("the reading was stopped"));
+  *fullSize = full;
+  try {
+    return resample(image, within.width(), within.height(), ResampleFilter::Triangle);
+  } catch (const std::bad_alloc&) {
+    failRead(path, QStringLiteral("not enough memory to scale it to %1 x %2")
+                       .arg(within.width())
+                       .arg(within.height()));
+  }
+}
+
 QString imageContentProblem(const QString& path) {
   PhotoSource file(path, {});
   if (const auto opened = file.open(); opened == PhotoSource::Opened::Refused) {

@@ -50,6 +50,13 @@ QImage readPhoto(const QString& path, std::stop_token stop = {});
 QImage readFittedPhoto(const QString& path, QSize frame, QRgb background,
                        ResampleFilter filter = ResampleFilter::Triangle, std::stop_token stop = {});
 
+// The photo scaled to fit within `bound` keeping its aspect ratio (as
+// fitSize() does), or at its own size when that is no larger; decoded at a
+// reduced size where readFittedPhoto() would. `fullSize` gets the photo's
+// full size, from which its place on a frame follows.
+QImage readPhotoWithin(const QString& path, QSize bound, QSize* fullSize,
+                       std::stop_token stop = {});
+
 // The content test of the folder scan: empty when the file's content is an
 // image this reader recognises, else why it is not taken ("it is empty", "it
 // cannot be opened (Permission denied)", ...). It looks inside the file

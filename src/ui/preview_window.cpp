@@ -20,6 +20,12 @@ QStringList pathsOf(const std::vector<SlideRow>& rows) {
   return paths;
 }
 
+std::vector<SlideLook> looksOf(const std::vector<SlideRow>& rows) {
+  std::vector<SlideLook> looks;
+  for (const SlideRow& row : rows) looks.push_back(slideLook(row));
+  return looks;
+}
+
 }  // namespace
 
 QSize previewClientSize(QSize resolution, QSize available) {
@@ -38,6 +44,7 @@ PreviewWindow::PreviewWindow(const std::vector<SlideRow>& rows, QSize resolution
     : QDialog(parent),
       ownClock_(clock ? nullptr : std::make_unique<EventLoopClock>()),
       paths_(pathsOf(rows)),
+      looks_(looksOf(rows)),
       reader_(resolution, kReaders),
       player_(new PlayerWidget(this)),
       schedule_(std::vector<SlideValues>(rows.begin(), rows.end()), clock ? *clock : *ownClock_,
@@ -84,7 +91,9 @@ PreviewWindow::~PreviewWindow() {
 void PreviewWindow::readAhead(int index) {
   if (index < 0 || index > paths_.size() || pictures_.contains(index)) return;
   const auto arrived = [this] { emit pictureReady(QPrivateSignal()); };
-  pictures_[index] = index < paths_.size() ? reader_.photo(paths_[index], arrived) : plain_;
+  pictures_[index] = index < paths_.size()
+                         ? reader_.photo(paths_[index], looks_[std::size_t(index)], arrived)
+                         : plain_;
 }
 
 bool PreviewWindow::arrived(int index) const {
@@ -95,11 +104,12 @@ bool PreviewWindow::arrived(int index) const {
 Bitmap PreviewWindow::take(int index, QString* error) {
   const std::shared_ptr<ShowPicture> picture = pictures_.at(index);
   pictures_.erase(index);
+  Bitmap scratch;
   try {
-    return picture->get();
+    return picture->get().frameAt({}, scratch);
   } catch (const MediaError& e) {
     *error = e.message();
-    return plain_->get();
+    return plain_->get().frameAt({}, scratch);
   }
 }
 

@@ -26,7 +26,8 @@ inline constexpr char kPreviewCaption[] = "AVI Preview";
 // same aspect ratio that does.
 QSize previewClientSize(QSize resolution, QSize available);
 
-// The show in real time: the slides' photos, fitted as the video fits them,
+// The show in real time: the slides' photos, fitted as the video fits them
+// with their captions (a moving slide stands at the start of its motion),
 // and their transitions, run by a player in timed threaded mode and started
 // by the preview's schedule. The next photo is read while the current one
 // shows; the window never waits for a photo: a transition whose photo is
@@ -103,6 +104,7 @@ class PreviewWindow : public QDialog, private PreviewSchedule::Stage {
   QSize clientSize_;
   std::unique_ptr<ScheduleClock> ownClock_;
   QStringList paths_;
+  std::vector<SlideLook> looks_;  // each slide's caption, and its motion at its start
   PhotoReader reader_;
   std::shared_ptr<ShowPicture> plain_;
   std::map<int, std::shared_ptr<ShowPicture>> pictures_;

@@ -32,6 +32,19 @@ TEST(CommandLine, RecognisesKeysIgnoringCaseAndKeepsValues) {
   }
 }
 
+TEST(CommandLine, MotionAndCaptionsAreChosenByNameAndABadOneIsNamed) {
+  const CommandLine cl = parseCommandLine({"/MOTION=PanUp", "/captions=exif", "/outputfile=x"});
+  EXPECT_EQ(cl.motion, MotionKind::PanUp);
+  EXPECT_EQ(cl.captions, CaptionSource::Exif);
+  EXPECT_TRUE(cl.badValue.isEmpty());
+  EXPECT_EQ(parseCommandLine({}).motion, std::nullopt);
+  EXPECT_EQ(parseCommandLine({"/motion=spin", "/captions=all"}).badValue,
+            "/motion=spin: not one of none, random, zoomin, zoomout, panleft, panright, panup, "
+            "pandown");
+  EXPECT_EQ(parseCommandLine({"/captions=all"}).badValue,
+            "/captions=all: not one of none, exif, date, filename");
+}
+
 TEST(CommandLine, ListsWhatItIgnores) {
   const CommandLine cl = parseCommandLine(
       {"--inputfolder=x", "/bogus=1", "/inputfolder", "DIR", "/InputFolder=/p", "--verbose"});

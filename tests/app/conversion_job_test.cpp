@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 
 #include "app/frame_plan.h"
+#include "app/gui_application.h"
 #include "app/slide_fixtures.h"
 
 namespace reelcraft {
@@ -18,12 +18,9 @@ using Outcome = ConversionResult::Outcome;
 
 class ConversionJobTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "app_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-  }
+  // The event loop the job's signals come through; a GUI one, which the
+  // tests that draw captions in this program need too.
+  static void SetUpTestSuite() { test::ensureGuiApplication(); }
   // `count` slides of `seconds` at 64 x 48.
   std::unique_ptr<ConversionJob> job(int count, double seconds) {
     std::vector<SlideRow> rows;

@@ -14,7 +14,9 @@
 
 #include "app/conversion_check.h"
 #include "app/conversion_report.h"
+#include "app/gui_application.h"
 #include "app/slide_fixtures.h"
+#include "app/slide_pictures.h"
 #include "child_process.h"
 #include "effects/effects.h"
 #include "media/bitmap_image.h"
@@ -72,6 +74,17 @@ class ConversionTest : public ::testing::Test {
     return frames;
   }
 
+  // An image as 24-bit blue, green, red bytes, as decodedFrames() gives it.
+  static QByteArray bgr(const QImage& image) {
+    QByteArray out;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        out.append(char(qBlue(p))).append(char(qGreen(p))).append(char(qRed(p)));
+      }
+    return out;
+  }
+
   QTemporaryDir dir;
   ConversionControl control;
 };
@@ -126,21 +139,72 @@ TEST_F(ConversionTest, UncompressedFramesAreTheComposedFrames) {
     return from;
   };
   const QImage expected[] = {fitA, fitA, transition(fitA, fitB), fitB, transition(fitB, black)};
-  const auto bgr = [](const QImage& image) {
-    QByteArray out;
-    for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x) {
-        const QRgb p = image.pixel(x, y);
-        out.append(char(qBlue(p))).append(char(qGreen(p))).append(char(qRed(p)));
-      }
-    return out;
-  };
-
   const std::vector<QByteArray> frames = decodedFrames(o.fileName, size);
   ASSERT_EQ(frames.size(), std::size(expected));
   for (std::size_t i = 0; i < frames.size(); ++i)
     EXPECT_TRUE(frames[i] == bgr(expected[i])) << "frame " << i;
   EXPECT_NE(frames[2], frames[1]);
+}
+
+// Each photo moves over its whole time on screen, through the transitions
+// that bring it in and take it out: frame by frame the outgoing and the
+// incoming pictures are at their own times, their captions with them. Two
+// frames a second: slide A shows on frames 0 to 2, B from A's transition
+// (frame 2) to its own (frame 4); B's caption fades in and out over a frame.
+TEST_F(ConversionTest, MovingPhotosAndCaptionsGoUnderTheirTransitions) {
+  test::ensureGuiApplication();
+  const QSize size(64, 48);
+  const QString a = photo("a.png", 256, 192, 3), b = photo("b.png", 192, 192, 4);
+  OutputOptions o = options("dib ", size);
+  o.frameRate = 2;
+  SlideRow first = row(a, 2.0, 52, 1.0), second = row(b, 1.5, 52, 1.0);
+  first.motion = {MotionKind::PanRight, 0.3f, MotionEasing::Linear};
+  second.motion = {MotionKind::ZoomIn, 0.3f, MotionEasing::Smooth};
+  first.caption.text = QStringLiteral("A");
+  second.caption.text = QStringLiteral("B");
+  second.caption.fade = true;
+  ASSERT_EQ(convert({first, second}, o).outcome, Outcome::Done);
+
+  const SlidePicture pictureA = slidePicture(a, slideLook(first), size);
+  const SlidePicture pictureB = slidePicture(b, slideLook(second), size);
+  const auto at = [](const SlidePicture& picture, double t, double opacity = 1) {
+    Bitmap scratch;
+    return toImage(picture.frameAt({t, opacity}, scratch).view());
+  };
+  QImage black(size, QImage::Format_RGB32);
+  black.fill(Qt::black);
+  const auto transition = [](QImage from, QImage to) {
+    drawEffect(52, bitmapView(from), bitmapView(to), 50);
+    return from;
+  };
+  const QImage expected[] = {at(pictureA, 0), at(pictureA, 0.5),
+                             transition(at(pictureA, 1), at(pictureB, 0, 0)), at(pictureB, 0.5),
+                             transition(at(pictureB, 1, 0), black)};
+  const std::vector<QByteArray> frames = decodedFrames(o.fileName, size);
+  ASSERT_EQ(frames.size(), std::size(expected));
+  for (std::size_t i = 0; i < frames.size(); ++i)
+    EXPECT_TRUE(frames[i] == bgr(expected[i])) << "frame " << i;
+  EXPECT_NE(frames[0], frames[1]);
+  EXPECT_NE(bgr(at(pictureB, 0)), bgr(at(pictureB, 1)));
+  EXPECT_NE(bgr(at(pictureB, 0.5, 0)), frames[3]);  // the caption shows
+  // The same frames whatever the number of threads.
+  for (const char* threads : {"1", "3"}) {
+    setenv("REELCRAFT_THREADS", threads, 1);
+    ASSERT_EQ(convert({first, second}, o).outcome, Outcome::Done);
+    EXPECT_EQ(decodedFrames(o.fileName, size), frames) << threads;
+  }
+  unsetenv("REELCRAFT_THREADS");
+
+  // An amount beyond half the photo is refused before anything is made.
+  first.motion.amount = 0.6f;
+  const auto refused = convert({first, second}, options("dib ", size));
+  EXPECT_TRUE(refused.refused);
+  EXPECT_EQ(refused.reason,
+            "The motion amount 60 of slide 1 is not within 0 to 50 percent of the photo.");
+  first.motion.amount = 0.5f;
+  second.caption.size = 0.005f;
+  EXPECT_EQ(convert({first, second}, options("dib ", size)).reason,
+            "The caption size 0.5 of slide 2 is not within 1 to 50 percent of the frame height.");
 }
 
 TEST_F(ConversionTest, StopEndsAfterTheCurrentSlide) {

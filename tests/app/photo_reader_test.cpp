@@ -34,15 +34,16 @@ TEST(PhotoReader, ReadsFittedPhotosAndTellsEachFailureAsAMediaError) {
   std::shared_ptr<ShowPicture> read, missing, plain;
   {
     PhotoReader reader(kFrame, 2);
-    read = reader.photo(photo, [&] { ++ready; });
-    missing = reader.photo(dir.filePath("missing.jpg"), [&] { ++ready; });
+    read = reader.photo(photo, {}, [&] { ++ready; });
+    missing = reader.photo(dir.filePath("missing.jpg"), {}, [&] { ++ready; });
     plain = reader.plain([&] { ++ready; });
     while (ready < 3) std::this_thread::yield();
     EXPECT_TRUE(read->ready() && missing->ready() && plain->ready());
   }
-  EXPECT_EQ(read->get(), toBitmap(fittedSlidePhoto(photo, kFrame)));
+  Bitmap scratch;
+  EXPECT_EQ(read->get().frameAt({}, scratch), toBitmap(fittedSlidePhoto(photo, kFrame)));
   EXPECT_EQ(failureOf(*missing), "the file does not exist");
-  EXPECT_EQ(plain->get(), toBitmap(plainFrame(kFrame)));
+  EXPECT_EQ(plain->get().frameAt({}, scratch), toBitmap(plainFrame(kFrame)));
 
   // Memory that cannot hold the frames: a MediaError too, not std::bad_alloc.
   PhotoReader reader({100000, 100000}, 1);

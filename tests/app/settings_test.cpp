@@ -100,6 +100,8 @@ TEST_F(SettingsTest, SavesEveryValueInItsRegistryForm) {
                            "\"AVICodec\"=\"mp42\"\n"
                            "\"FrameRate\"=dword:00000019\n"
                            "\"ShowThumb\"=\"1\"\n"
+                           "\"Motion\"=\"none\"\n"
+                           "\"Captions\"=\"none\"\n"
                            "\n"));
   // Only the file itself is left in the folder: the temporary one was renamed.
   EXPECT_EQ(QDir(QFileInfo(filePath()).absolutePath()).entryList(QDir::Files),
@@ -347,7 +349,9 @@ TEST_F(SettingsTest, EveryLineThatIsNotOursIsKeptByteForByte) {
                                 "\"FileName\"=\"/v/a.avi\"\n"
                                 "\"AVICodec\"=\"mp42\"\n"
                                 "\"FrameRate\"=dword:00000019\n"
-                                "\"ShowThumb\"=\"1\"\n");
+                                "\"ShowThumb\"=\"1\"\n"
+                                "\"Motion\"=\"none\"\n"
+                                "\"Captions\"=\"none\"\n");
 }
 
 // A file without our section (another program's export, say) gains it at its
@@ -399,7 +403,9 @@ TEST_F(SettingsTest, AUtf16RegistryExportIsReadAndWrittenBackAsUtf16) {
                                         "\"ResY\"=dword:000001e0\r\n"
                                         "\"AVICodec\"=\"mp42\"\r\n"
                                         "\"FrameRate\"=dword:00000019\r\n"
-                                        "\"ShowThumb\"=\"1\"\r\n\r\n")));
+                                        "\"ShowThumb\"=\"1\"\r\n"
+                                        "\"Motion\"=\"none\"\r\n"
+                                        "\"Captions\"=\"none\"\r\n\r\n")));
   file.close();
   EXPECT_EQ(store_.load(), settings);
 }

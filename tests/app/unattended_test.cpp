@@ -107,6 +107,38 @@ TEST_F(Unattended, ConvertsAFolderWithoutADisplayAndLeavesTheSettingsAlone) {
   EXPECT_EQ(after.readAll(), stored);
 }
 
+// /motion= and /captions= give every slide of the folder its pan or zoom
+// and its caption; a value that is neither is one line and status 2.
+TEST_F(Unattended, MotionAndCaptionsComeFromTheCommandLine) {
+  addPhotos(2);
+  writeShortSettings();
+  const auto firstFrames = [&](const QStringList& extra) {
+    const auto r =
+        reelcraft(QStringList{"/inputfolder=" + photos(), "/outputfile=" + output()} + extra);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const auto decoded = test::ffmpeg(
+        {"-i", output(), "-frames:v", "2", "-f", "rawvideo", "-pix_fmt", "bgr24", "-"});
+    const qsizetype bytes = 160 * 120 * 3;
+    EXPECT_EQ(decoded.out.size(), 2 * bytes);
+    return std::pair{decoded.out.left(bytes), decoded.out.mid(bytes)};
+  };
+  const auto still = firstFrames({});
+  EXPECT_EQ(still.first, still.second);
+  const auto captioned = firstFrames({"/captions=filename"});
+  EXPECT_NE(captioned.first, still.first);
+  EXPECT_EQ(captioned.first, captioned.second);
+  const auto moving = firstFrames({"/motion=zoomin"});
+  EXPECT_NE(moving.first, moving.second);
+
+  QFile::remove(output());
+  const auto bad =
+      reelcraft({"/inputfolder=" + photos(), "/outputfile=" + output(), "/motion=spin"});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_TRUE(bad.err.startsWith("/motion=spin: not one of")) << bad.err.toStdString();
+  EXPECT_EQ(bad.err.count('\n'), 1);
+  EXPECT_FALSE(QFile::exists(output()));
+}
+
 // Each way to have nothing to convert, or nowhere to put it, says which it
 // is; no file is written.
 TEST_F(Unattended, BadInputGivesAMessageAndAFailureStatus) {

@@ -91,6 +91,19 @@ class PreviewWindowTest : public ::testing::Test {
   test::SteppedClock clock;
 };
 
+// Each slide shows with its caption, as the video shows it.
+TEST_F(PreviewWindowTest, ShowsTheCaptionsTheVideoShows) {
+  const QString a = photo("a.png", 128, 96, 1), b = photo("b.png", 96, 96, 2);
+  SlideRow first = row(a, 0.4, 5, 0.2);
+  first.caption.text = QStringLiteral("Hello");
+  auto window = open({first, row(b, 0.4, 5, 0.2)});
+  const TransitionPlayer& player = window->playerWidget().player();
+  ASSERT_TRUE(player.bgPicture());
+  Bitmap scratch;
+  EXPECT_EQ(*player.bgPicture(), slidePicture(a, slideLook(first), kSize).frameAt({}, scratch));
+  EXPECT_NE(*player.bgPicture(), fitted(a));
+}
+
 TEST_F(PreviewWindowTest, PlaysTheTimelineAndKeepsTheWindowOpenAfterIt) {
   const QString a = photo("a.png", 128, 96, 1), b = photo("b.png", 96, 96, 2);
   auto window = open({row(a, 0.4, 5, 0.2), row(b, 0.4, 5, 0.2)});
