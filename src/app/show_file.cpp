@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <type_traits>
+#include <utility>
 
 #include "app/limits.h"
 #include "media/media_error.h"
@@ -24,7 +26,66 @@ const QString kFormat = QStringLiteral("Reelcraft show");
 // The keys this program reads and writes; every other key is kept as read.
 const QStringList kShowKeys{"format", "version", "output", "slides"};
 const QStringList kOutputKeys{"file", "compressor", "frameRate", "width", "height"};
-const QStringList kSlideKeys{"photo", "photoTime", "effect", "transitionTime"};
+const QStringList kSlideKeys{"photo", "photoTime", "effect", "transitionTime", "motion", "caption"};
+const QStringList kMotionKeys{"kind", "amount", "easing"};
+const QStringList kCaptionKeys{"text", "vertical", "horizontal", "size", "colour", "edge", "fade"};
+
+// The values of an enumeration with the names the file gives them.
+template <typename T>
+using Keys = std::vector<std::pair<T, QString>>;
+
+// A table of names of the dialogs (`name` members) as the file writes them:
+// in lower case ("Bottom" is "bottom").
+template <typename T, typename Entry>
+Keys<T> lowerCaseKeys(std::span<const Entry> entries) {
+  Keys<T> keys;
+  for (const Entry& entry : entries)
+    keys.emplace_back(entry.value, QString::fromLatin1(entry.name).toLower());
+  return keys;
+}
+
+// A settled motion's kinds by their command-line keys ("zoomin"): Random is
+// drawn when a slide gets it and never stored.
+const Keys<MotionKind>& motionKinds() {
+  static const Keys<MotionKind> keys = [] {
+    Keys<MotionKind> made;
+    for (const MotionKindName& entry : motionKindNames()) {
+      if (entry.kind != MotionKind::Random)
+        made.emplace_back(entry.kind, QString::fromLatin1(entry.key));
+    }
+    return made;
+  }();
+  return keys;
+}
+const Keys<MotionEasing> kEasings{{MotionEasing::Linear, QStringLiteral("linear")},
+                                  {MotionEasing::Smooth, QStringLiteral("smooth")}};
+const Keys<CaptionVertical> kVerticals = lowerCaseKeys<CaptionVertical>(captionVerticalNames());
+const Keys<CaptionHorizontal> kHorizontals =
+    lowerCaseKeys<CaptionHorizontal>(captionHorizontalNames());
+const Keys<CaptionEdge> kEdges = lowerCaseKeys<CaptionEdge>(captionEdgeNames());
+
+template <typename T>
+QString keyOf(const Keys<T>& keys, T value) {
+  for (const auto& [known, key] : keys) {
+    if (known == value) return key;
+  }
+  return {};
+}
+
+// A colour as "#rrggbb", or "#aarrggbb" when it is not opaque.
+QString colourText(QRgb colour) {
+  return qAlpha(colour) == 255
+             ? QStringLiteral("#%1").arg(colour & 0xFFFFFFu, 6, 16, QLatin1Char('0'))
+             : QStringLiteral("#%1").arg(colour, 8, 16, QLatin1Char('0'));
+}
+std::optional<QRgb> colourFromText(const QString& text) {
+  if (!text.startsWith(QLatin1Char('#')) || (text.size() != 7 && text.size() != 9))
+    return std::nullopt;
+  bool number = false;
+  const uint value = text.mid(1).toUInt(&number, 16);
+  if (!number) return std::nullopt;
+  return text.size() == 7 ? (0xFF000000u | value) : value;
+}
 
 QJsonObject without(QJsonObject object, const QStringList& keys) {
   for (const QString& key : keys) object.remove(key);
@@ -51,8 +112,10 @@ double storedDuration(float seconds, int decimals) {
   return std::round(double(seconds) * scale) / scale;
 }
 
+// Seven significant digits: as many as a float holds, so that 0.15f reads
+// "0.15".
 QString numberText(double value) {
-  return QString::number(value, 'g', 10);
+  return QString::number(value, 'g', 7);
 }
 
 // Reads the values of one object, each absent one keeping what it holds,
@@ -92,6 +155,43 @@ class FieldReader {
     warn(key, QStringLiteral("cannot be read"), value);
   }
 
+  void flag(const char* key, bool& value) {
+    const QJsonValue stored = object_.value(QLatin1String(key));
+    if (stored.isUndefined()) return;
+    if (stored.isBool()) {
+      value = stored.toBool();
+      return;
+    }
+    warn(key, QStringLiteral("cannot be read"),
+         value ? QStringLiteral("true") : QStringLiteral("false"));
+  }
+
+  template <typename T>
+  void choice(const char* key, T& value, const Keys<T>& keys) {
+    const QJsonValue stored = object_.value(QLatin1String(key));
+    if (stored.isUndefined()) return;
+    for (const auto& [known, name] : keys) {
+      if (stored.toString() == name) {
+        value = known;
+        return;
+      }
+    }
+    QStringList names;
+    for (const auto& entry : keys) names << entry.second;
+    warn(key, QStringLiteral("is not one of %1").arg(names.join(QStringLiteral(", "))),
+         keyOf(keys, value));
+  }
+
+  void colour(const char* key, QRgb& value) {
+    const QJsonValue stored = object_.value(QLatin1String(key));
+    if (stored.isUndefined()) return;
+    if (const auto read = colourFromText(stored.toString())) {
+      value = *read;
+      return;
+    }
+    warn(key, QStringLiteral("is not a colour such as #ffffff"), colourText(value));
+  }
+
  private:
   void warn(const char* key, const QString& problem, const QString& fallback) {
     warnings_ << QStringLiteral("%1\"%2\" %3; %4 is used")
@@ -121,6 +221,34 @@ std::optional<std::pair<int, int>> version(const QJsonValue& value) {
   return std::pair{match.captured(1).toInt(), match.captured(2).toInt()};
 }
 
+// A slide's motion and caption; their unknown fields are kept in the slide's.
+void readMotion(const QJsonObject& object, const QString& where, SlideRow& slide,
+                QStringList& warnings) {
+  if (object.isEmpty()) return;
+  FieldReader read(object, where, warnings);
+  read.choice("kind", slide.motion.kind, motionKinds());
+  read.number("amount", slide.motion.amount, kMotionAmountLimit);
+  read.choice("easing", slide.motion.easing, kEasings);
+  const QJsonObject unknown = without(object, kMotionKeys);
+  if (!unknown.isEmpty()) slide.unknownFields.insert("motion", unknown);
+}
+
+void readCaption(const QJsonObject& object, const QString& where, SlideRow& slide,
+                 QStringList& warnings) {
+  if (object.isEmpty()) return;
+  Caption& caption = slide.caption;
+  FieldReader read(object, where, warnings);
+  read.text("text", caption.text);
+  read.choice("vertical", caption.vertical, kVerticals);
+  read.choice("horizontal", caption.horizontal, kHorizontals);
+  read.number("size", caption.size, kCaptionSizeLimit);
+  read.colour("colour", caption.colour);
+  read.choice("edge", caption.edge, kEdges);
+  read.flag("fade", caption.fade);
+  const QJsonObject unknown = without(object, kCaptionKeys);
+  if (!unknown.isEmpty()) slide.unknownFields.insert("caption", unknown);
+}
+
 }  // namespace
 
 QJsonObject slideToJson(const SlideRow& slide, const QDir& folder) {
@@ -129,6 +257,29 @@ QJsonObject slideToJson(const SlideRow& slide, const QDir& folder) {
   object.insert("photoTime", storedDuration(slide.photoTime, 2));
   object.insert("effect", slide.effect);
   object.insert("transitionTime", storedDuration(slide.transitionTime, 1));
+  if (slide.motion.kind != MotionKind::None) {
+    QJsonObject motion = object.value("motion").toObject();
+    motion.insert("kind", keyOf(motionKinds(), slide.motion.kind));
+    motion.insert("amount", double(slide.motion.amount));
+    motion.insert("easing", keyOf(kEasings, slide.motion.easing));
+    object.insert("motion", motion);
+  } else {
+    object.remove("motion");
+  }
+  if (slide.caption.shown()) {
+    const Caption& caption = slide.caption;
+    QJsonObject words = object.value("caption").toObject();
+    words.insert("text", caption.text);
+    words.insert("vertical", keyOf(kVerticals, caption.vertical));
+    words.insert("horizontal", keyOf(kHorizontals, caption.horizontal));
+    words.insert("size", double(caption.size));
+    words.insert("colour", colourText(caption.colour));
+    words.insert("edge", keyOf(kEdges, caption.edge));
+    words.insert("fade", caption.fade);
+    object.insert("caption", words);
+  } else {
+    object.remove("caption");
+  }
   return object;
 }
 
@@ -224,6 +375,10 @@ LoadedShow showFromJson(QByteArrayView json, const QString& path, const Settings
     read.number("transitionTime", slide.transitionTime, kDurationLimit);
     static_cast<SlideValues&>(slide) = listedValues(slide);
     slide.unknownFields = without(object, kSlideKeys);
+    readMotion(object.value("motion").toObject(), where + QStringLiteral("motion: "), slide,
+               loaded.warnings);
+    readCaption(object.value("caption").toObject(), where + QStringLiteral("caption: "), slide,
+                loaded.warnings);
     show.slides.push_back(std::move(slide));
   }
   loaded.missingPhotos = missingPhotos(show.slides);

@@ -60,6 +60,15 @@ TEST_F(ShowFileTest, SavedAndOpenedKeepsEveryValueAndUnknownFields) {
   show.slides.push_back({{0.01f, 0.0f, 0}, photo("photos/sub/ü.png")});
   show.slides.push_back({{2.25f, 1.1f, 172}, "/elsewhere/c.jpg"});
   show.slides.back().unknownFields.insert("rating", 5);
+  show.slides[0].motion = {MotionKind::PanUp, 0.3f, MotionEasing::Smooth};
+  show.slides[1].caption = {"Tag eins\nשלום",
+                            CaptionVertical::Top,
+                            CaptionHorizontal::Right,
+                            0.1f,
+                            0x80FF0000u,
+                            CaptionEdge::Shadow,
+                            true};
+  show.slides[1].unknownFields.insert("caption", QJsonObject{{"font", "Serif"}});
   show.unknownFields.insert("music", QJsonObject{{"track", "song.flac"}});
   show.unknownOutputFields.insert("quality", "high");
 
@@ -139,7 +148,9 @@ TEST_F(ShowFileTest, ValuesOutsideTheirBoundsTakeTheirDefaultsWithAWarning) {
       {"photo": "a.jpg", "photoTime": -1, "effect": 173, "transitionTime": 2},
       {"photoTime": 3},
       {"photo": "a.jpg", "effect": 7.5},
-      {"photo": "a.jpg"}
+      {"photo": "a.jpg"},
+      {"photo": "a.jpg", "motion": {"kind": "random", "amount": 0.6},
+       "caption": {"text": "x", "vertical": "up", "colour": "white", "fade": 1}}
     ]})");
   EXPECT_EQ(loaded.warnings, (QStringList{
                                  "output: \"frameRate\" is 5000, not within 1 to 1000; 25 is used",
@@ -149,13 +160,24 @@ TEST_F(ShowFileTest, ValuesOutsideTheirBoundsTakeTheirDefaultsWithAWarning) {
                                  "slide 1: \"effect\" is 173, not within 0 to 172; 5 is used",
                                  "slide 2: it has no photo and is left out",
                                  "slide 3: \"effect\" cannot be read; 5 is used",
+                                 "slide 5: motion: \"kind\" is not one of none, zoomin, zoomout, "
+                                 "panleft, panright, panup, pandown; none is used",
+                                 "slide 5: motion: \"amount\" is 0.6, not within 0 to 0.5; 0.15 "
+                                 "is used",
+                                 "slide 5: caption: \"vertical\" is not one of top, middle, "
+                                 "bottom; bottom is used",
+                                 "slide 5: caption: \"colour\" is not a colour such as #ffffff; "
+                                 "#ffffff is used",
+                                 "slide 5: caption: \"fade\" cannot be read; false is used",
                              }));
   const Show& show = loaded.show;
   EXPECT_EQ(show.output.compressor, "dib ");
   EXPECT_EQ(show.output.frameRate, 25);
   EXPECT_EQ(show.output.resolution, QSize(800, 600));
   EXPECT_EQ(show.output.fileName, "/videos/fallback.avi");
-  ASSERT_EQ(show.slides.size(), 3u);
+  ASSERT_EQ(show.slides.size(), 4u);
+  EXPECT_EQ(show.slides[3].motion, SlideMotion{});
+  EXPECT_EQ(show.slides[3].caption, Caption{"x"});
   EXPECT_EQ(SlideValues(show.slides[0]), (SlideValues{8.0f, 2.0f, 5}));
   // What a slide lacks comes from the new-slide defaults.
   EXPECT_EQ(SlideValues(show.slides[2]), (SlideValues{8.0f, 4.0f, 5}));
