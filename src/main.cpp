@@ -1,4 +1,4 @@
-// reelcraft: photos in, AVI out.
+// reelcraft: photos in, video out.
 #include <malloc.h>
 
 #include <QApplication>
@@ -16,9 +16,16 @@
 namespace {
 
 const char kUsage[] =
-    "usage: reelcraft [/inputfolder=DIR] /outputfile=FILE\n"
-    "  Converts the photos in DIR and its subfolders into the AVI video FILE,\n"
-    "  with the durations, transitions and output options stored in the settings.\n"
+    "usage: reelcraft [/inputfolder=DIR] /outputfile=FILE [/music=AUDIO]...\n"
+    "  Converts the photos in DIR and its subfolders into the video FILE, with the\n"
+    "  durations, transitions and output options stored in the settings. FILE's\n"
+    "  extension chooses the format: .avi (also for any other), .mp4, .mkv, .webm\n"
+    "  or .mov.\n"
+    "  /music=AUDIO       a track under the show; give it again for the next\n"
+    "  /quality=LEVEL     high, standard or small\n"
+    "  /fade=SECONDS      the music's fade-out at the end, 0 to 60 (0: none)\n"
+    "  /fitmusic          the photos' durations made to end with the music\n"
+    "  /loudness          the music brought to -16 LUFS\n"
     "  --help     this text\n"
     "  --version  the program's version\n"
     "  --verbose  also the messages of Qt and the libraries it uses\n"
@@ -57,6 +64,10 @@ int main(int argc, char** argv) {
   if (commandLine.help) {
     std::fputs(kUsage, stdout);
     return 0;
+  }
+  if (!commandLine.badValue.isEmpty()) {
+    std::fprintf(stderr, "%s\n", qPrintable(commandLine.badValue));
+    return 2;
   }
   if (commandLine.version) {
     std::printf("Reelcraft %s\n", REELCRAFT_VERSION);

@@ -1,6 +1,21 @@
 #include "app/command_line.h"
 
+#include "app/limits.h"
+
 namespace reelcraft {
+
+namespace {
+
+std::optional<Quality> qualityNamed(const QString& name) {
+  for (const auto& [quality, text] :
+       {std::pair{Quality::High, "high"}, std::pair{Quality::Standard, "standard"},
+        std::pair{Quality::Small, "small"}}) {
+    if (name.compare(QLatin1String(text), Qt::CaseInsensitive) == 0) return quality;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 CommandLine parseCommandLine(const QStringList& args) {
   CommandLine result;
@@ -21,6 +36,14 @@ CommandLine parseCommandLine(const QStringList& args) {
       result.progressLines = true;
       continue;
     }
+    if (arg.compare(QLatin1String("/fitmusic"), Qt::CaseInsensitive) == 0) {
+      result.fitMusic = true;
+      continue;
+    }
+    if (arg.compare(QLatin1String("/loudness"), Qt::CaseInsensitive) == 0) {
+      result.loudness = true;
+      continue;
+    }
     // The key is everything up to and including the first "=": none without one.
     const QString key = arg.left(arg.indexOf('=') + 1);
     const QString value = arg.mid(key.size());
@@ -29,6 +52,20 @@ CommandLine parseCommandLine(const QStringList& args) {
     } else if (key.compare(QLatin1String("/outputfile="), Qt::CaseInsensitive) == 0) {
       result.outputFile = value;
       result.commandLineMode = true;
+    } else if (key.compare(QLatin1String("/music="), Qt::CaseInsensitive) == 0) {
+      result.music += value;
+    } else if (key.compare(QLatin1String("/quality="), Qt::CaseInsensitive) == 0) {
+      result.quality = qualityNamed(value);
+      if (!result.quality && result.badValue.isEmpty())
+        result.badValue = arg + QStringLiteral(": the quality is high, standard or small");
+    } else if (key.compare(QLatin1String("/fade="), Qt::CaseInsensitive) == 0) {
+      bool number = false;
+      result.fade = value.toDouble(&number);
+      if ((!number || !kFadeLimit.contains(*result.fade)) && result.badValue.isEmpty()) {
+        result.badValue = arg + QStringLiteral(": the fade lasts %1 to %2 seconds")
+                                    .arg(kFadeLimit.min)
+                                    .arg(kFadeLimit.max);
+      }
     } else {
       result.ignored += arg;
     }

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "media/video_format.h"
 
 namespace reelcraft {
 
@@ -18,6 +21,15 @@ struct CommandLine {
   bool verbose = false;          // --verbose: Qt's and the libraries' own messages too
   QStringList ignored;           // every other argument ("--inputfolder=x", "/inputfolder")
   bool progressLines = false;    // --progress=lines: a line per slide for programs
+  // The soundtrack and the video's quality, over the stored settings.
+  QStringList music;               // /music=FILE, each given in turn
+  std::optional<Quality> quality;  // /quality=high|standard|small
+  std::optional<double> fade;      // /fade=SECONDS: the fade-out
+  bool fitMusic = false;           // /fitmusic
+  bool loudness = false;           // /loudness
+  // The first value that is not one of its key's ("/quality=best: ..."),
+  // for the one line the program gives before it ends with status 2.
+  QString badValue;
 };
 
 // `args` without the program name.

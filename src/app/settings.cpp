@@ -31,8 +31,8 @@ const QString kSection =
 // The one table of our values: each value's name in the file, the member
 // that holds it (whose type decides the value's stored form) and the bounds
 // it keeps to. Its default is the member's in SettingsStore::defaults().
-using Member =
-    std::variant<float Settings::*, int Settings::*, bool Settings::*, QString Settings::*>;
+using Member = std::variant<float Settings::*, int Settings::*, bool Settings::*,
+                            QString Settings::*, QStringList Settings::*>;
 
 struct Field {
   const char* key;
@@ -51,7 +51,32 @@ const Field kFields[] = {
     {"AVICodec", &Settings::aviCodec, std::nullopt},
     {"FrameRate", &Settings::frameRate, kFrameRateLimit},
     {"ShowThumb", &Settings::showThumb, std::nullopt},
+    {"Quality", &Settings::quality, kQualityLimit},
+    {"BitRate", &Settings::bitRate, kBitRateLimit},
+    {"Music", &Settings::music, std::nullopt},
+    {"MusicLoop", &Settings::musicLoop, std::nullopt},
+    {"MusicFadeIn", &Settings::fadeIn, kFadeLimit},
+    {"MusicFadeOut", &Settings::fadeOut, kFadeLimit},
+    {"FitMusic", &Settings::fitMusic, std::nullopt},
+    {"Loudness", &Settings::loudness, std::nullopt},
 };
+
+// A list of files in one string: the paths joined by "|", each "%" and "|"
+// in them written as "%25" and "%7C".
+QString joinPaths(const QStringList& paths) {
+  QStringList escaped;
+  for (QString path : paths)
+    escaped += path.replace(u'%', QLatin1String("%25")).replace(u'|', QLatin1String("%7C"));
+  return escaped.join(u'|');
+}
+
+QStringList splitPaths(const QString& text) {
+  QStringList paths;
+  for (QString path : text.split(u'|', Qt::SkipEmptyParts))
+    paths += path.replace(QLatin1String("%7C"), QLatin1String("|"))
+                 .replace(QLatin1String("%25"), QLatin1String("%"));
+  return paths;
+}
 
 bool names(const RegistryEntry& entry, const Field& field) {
   return entry.name.compare(QLatin1String(field.key), Qt::CaseInsensitive) == 0;
@@ -98,6 +123,11 @@ bool readInto(Settings& settings, const Field& field, const RegistryValue& value
                           settings.*member = value.string;
                           return true;
                         },
+                        [&](QStringList Settings::*member) {
+                          if (value.kind != RegistryValue::String) return false;
+                          settings.*member = splitPaths(value.string);
+                          return true;
+                        },
                     },
                     field.member);
 }
@@ -125,6 +155,7 @@ RegistryValue encode(const Settings& settings, const Field& field, bool storedAs
             return stringValue(settings.*member ? QStringLiteral("1") : QStringLiteral("0"));
           },
           [&](QString Settings::*member) { return stringValue(settings.*member); },
+          [&](QStringList Settings::*member) { return stringValue(joinPaths(settings.*member)); },
       },
       field.member);
 }
@@ -199,9 +230,26 @@ Settings readSettings(const RegistryFile& file, const Warner& warn) {
   return settings;
 }
 
-// Writes the ten values into the section, replacing the lines that hold them.
+// The ten values every file gets; the later ones are written only where they
+// are already stored or differ from their defaults, so that the files of
+// those who never use them keep their ten lines.
+constexpr std::size_t kSeedFields = 10;
+
+bool storedOrChanged(const RegistryFile& file, const Settings& settings, const Field& field) {
+  static const Settings defaults;
+  const bool changed = std::visit(
+      [&](auto member) { return !(settings.*member == defaults.*member); }, field.member);
+  if (changed) return true;
+  const std::vector<RegistryEntry> entries = file.values(kSection);
+  return std::any_of(entries.begin(), entries.end(),
+                     [&](const RegistryEntry& entry) { return names(entry, field); });
+}
+
+// Writes our values into the section, replacing the lines that hold them.
 void store(RegistryFile& file, const Settings& settings) {
-  for (const Field& field : kFields) {
+  for (std::size_t i = 0; i < std::size(kFields); ++i) {
+    const Field& field = kFields[i];
+    if (i >= kSeedFields && !storedOrChanged(file, settings, field)) continue;
     file.setValue(kSection, QLatin1String(field.key), [&](const std::optional<RegistryValue>& old) {
       return encode(settings, field, old && old->kind == RegistryValue::String);
     });
@@ -270,7 +318,14 @@ bool writeFile(const QString& path, const RegistryFile& file, QString* error) {
 }  // namespace
 
 OutputOptions Settings::outputOptions() const {
-  return {prepareOutputName(fileName), aviCodec, frameRate, QSize(resX, resY)};
+  const Soundtrack soundtrack{music, musicLoop, fadeIn, fadeOut, fitMusic, loudness};
+  return {prepareOutputName(fileName),
+          aviCodec,
+          frameRate,
+          QSize(resX, resY),
+          Quality(quality),
+          bitRate,
+          soundtrack};
 }
 
 QString Settings::defaultVideoFileName() {

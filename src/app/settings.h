@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 #include "app/output_options.h"
@@ -24,6 +25,15 @@ struct Settings {
   QString aviCodec = QString::fromLatin1(kDefaultCompressor);
   int frameRate = 25;
   bool showThumb = true;
+  // The video's quality and its music, beyond the ten.
+  int quality = int(Quality::Standard);
+  int bitRate = 0;  // kbit/s; 0: the quality level decides
+  QStringList music;
+  bool musicLoop = false;
+  float fadeIn = 0.0f;
+  float fadeOut = 2.0f;
+  bool fitMusic = false;
+  bool loudness = false;
 
   // What a conversion with these settings writes: the output file as
   // prepareOutputName() makes it.
@@ -86,7 +96,7 @@ class SettingsStore {
   // it is, and the defaults are used.
   Settings load() const;
 
-  // Writes the ten values into the section, keeping the rest of the file.
+  // Writes our values into the section, keeping the rest of the file.
   // Throws SettingsError when the file cannot be read or written.
   void save(const Settings& settings) const;
 

@@ -143,8 +143,13 @@ int runUnattended(const CommandLine& commandLine, const Settings& settings, std:
                       : QStringLiteral("Cannot read the folder %1: it does not exist").arg(folder));
     return 1;
   }
-  const OutputOptions options{prepareOutputName(commandLine.outputFile), settings.aviCodec,
-                              settings.frameRate, QSize(settings.resX, settings.resY)};
+  OutputOptions options = settings.outputOptions();
+  options.fileName = prepareOutputName(commandLine.outputFile);
+  if (!commandLine.music.isEmpty()) options.soundtrack.tracks = commandLine.music;
+  if (commandLine.quality) options.quality = *commandLine.quality;
+  if (commandLine.fade) options.soundtrack.fadeOut = *commandLine.fade;
+  options.soundtrack.fitShow = options.soundtrack.fitShow || commandLine.fitMusic;
+  options.soundtrack.loudness = options.soundtrack.loudness || commandLine.loudness;
   // Settings the writer could not finish are refused before the scan.
   if (const std::optional<QString> problem = checkOutputOptions(options)) {
     say(messages, *problem);
