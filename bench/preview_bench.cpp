@@ -62,20 +62,18 @@ int main(int argc, char** argv) {
   const QSize size = sizeFrom(qgetenv("PREVIEW_SIZE"));
   const double photoTime = secondsFrom("PREVIEW_PHOTO", 2.0);
   const double transitionTime = secondsFrom("PREVIEW_TRANSITION", 1.0);
-  const QLocale c(QLocale::C);
 
   std::vector<SlideRow> rows;
   for (int i = 1; i < argc; ++i) {
     const QString path = QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath();
     const int effect = 1 + (i * 37) % 172;  // a spread of the families
-    rows.push_back({path, QFileInfo(path).fileName(), formatDuration(photoTime, 2, c),
-                    transitionList()[effect], formatDuration(transitionTime, 1, c), -1});
+    rows.push_back({listedValues({float(photoTime), float(transitionTime), effect}), path});
   }
   const int slides = int(rows.size());
 
   EventLoopClock clock;
   const Ms beforeOpening = clock.now();
-  ui::PreviewWindow window(rows, size, nullptr, &clock, c);  // reads the first photo
+  ui::PreviewWindow window(rows, size, nullptr, &clock);  // reads the first photo
   const Ms opening = clock.now() - beforeOpening;
   if (window.size() != size) {
     std::fprintf(stderr, "the screen is too small for %dx%d\n", size.width(), size.height());

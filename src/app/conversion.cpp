@@ -96,8 +96,7 @@ class Layout {
 
 ConversionResult runConversion(const std::vector<SlideRow>& rows, const OutputOptions& options,
                                const ConversionControl& control,
-                               const std::function<void(const ConversionProgress&)>& progress,
-                               const QLocale& locale) {
+                               const std::function<void(const ConversionProgress&)>& progress) {
   ConversionResult result;
   result.fileName = options.fileName;
   result.frameRate = options.frameRate;
@@ -115,8 +114,7 @@ ConversionResult runConversion(const std::vector<SlideRow>& rows, const OutputOp
     return fail(reason);
   };
   if (rows.size() < 2) return refuse(QString::fromLatin1(kTooFewSlides));
-  std::vector<SlideValues> slides;
-  for (const SlideRow& row : rows) slides.push_back(readSlide(row, locale));
+  const std::vector<SlideValues> slides(rows.begin(), rows.end());
   if (std::optional<QString> problem = checkConversion(options, slides)) return refuse(*problem);
   const FramePlan plan(slides, options.frameRate);
   control.planned(plan.totalFrames());

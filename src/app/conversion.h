@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLocale>
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -106,7 +105,6 @@ struct ConversionResult {
 // temporary; the last to finish wins.
 ConversionResult runConversion(const std::vector<SlideRow>& rows, const OutputOptions& options,
                                const ConversionControl& control,
-                               const std::function<void(const ConversionProgress&)>& progress = {},
-                               const QLocale& locale = QLocale());
+                               const std::function<void(const ConversionProgress&)>& progress = {});
 
 }  // namespace reelcraft

@@ -2,13 +2,9 @@
 
 namespace reelcraft {
 
-ConversionJob::ConversionJob(std::vector<SlideRow> rows, OutputOptions options, QLocale locale,
+ConversionJob::ConversionJob(std::vector<SlideRow> rows, OutputOptions options,
                              const std::atomic<bool>* interrupt, QObject* parent)
-    : QObject(parent),
-      rows_(std::move(rows)),
-      options_(std::move(options)),
-      locale_(std::move(locale)),
-      control_(interrupt) {
+    : QObject(parent), rows_(std::move(rows)), options_(std::move(options)), control_(interrupt) {
   connect(this, &ConversionJob::ended, this, &ConversionJob::join, Qt::QueuedConnection);
 }
 
@@ -22,12 +18,9 @@ ConversionJob::~ConversionJob() {
 void ConversionJob::start() {
   if (thread_.joinable()) return;
   thread_ = std::thread([this] {
-    result_ = runConversion(
-        rows_, options_, control_,
-        [this](const ConversionProgress& done) {
-          emit progress(done.percent, done.slidesWritten, done.framesWritten);
-        },
-        locale_);
+    result_ = runConversion(rows_, options_, control_, [this](const ConversionProgress& done) {
+      emit progress(done.percent, done.slidesWritten, done.framesWritten);
+    });
     emit ended(QPrivateSignal());
   });
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLocale>
 #include <QObject>
 #include <atomic>
 #include <thread>
@@ -28,7 +27,7 @@ class ConversionJob : public QObject {
  public:
   // `interrupt`, when given, is a flag a signal handler sets: it aborts the
   // conversion.
-  ConversionJob(std::vector<SlideRow> rows, OutputOptions options, QLocale locale = QLocale(),
+  ConversionJob(std::vector<SlideRow> rows, OutputOptions options,
                 const std::atomic<bool>* interrupt = nullptr, QObject* parent = nullptr);
   ~ConversionJob() override;
 
@@ -61,7 +60,6 @@ class ConversionJob : public QObject {
 
   const std::vector<SlideRow> rows_;
   const OutputOptions options_;
-  const QLocale locale_;
   ConversionControl control_;
   ConversionResult result_;
   std::thread thread_;

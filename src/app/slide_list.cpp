@@ -12,15 +12,6 @@
 
 namespace reelcraft {
 
-SlideValues readSlide(const SlideRow& row, const QLocale& locale) {
-  SlideValues v;
-  v.photoTime = locale.toFloat(row.photoDuration);
-  v.transitionTime = locale.toFloat(row.transitionDuration);
-  const qsizetype dash = row.transition.indexOf(QLatin1String(" -"));
-  v.effect = row.transition.left(dash < 0 ? row.transition.size() : dash).toInt();
-  return v;
-}
-
 const QStringList& transitionList() {
   static const QStringList list = [] {
     QStringList l{QStringLiteral("0 - None")};
@@ -31,28 +22,36 @@ const QStringList& transitionList() {
   return list;
 }
 
-QString formatDuration(double seconds, int decimals, const QLocale& locale) {
+namespace {
+
+double roundedDuration(double seconds, int decimals) {
   // A float times 10 or 100 is exact in a double, so rounding that product
   // rounds the float's true value: 2.25 shows as 2.3 (half away from zero),
   // while 1.15f, which is 1.1499999..., shows as 1.1.
   const double scale = std::pow(10.0, decimals);
-  const double rounded = std::round(double(float(seconds)) * scale) / scale;
+  return std::round(double(float(seconds)) * scale) / scale;
+}
+
+}  // namespace
+
+QString formatDuration(double seconds, int decimals, const QLocale& locale) {
   QLocale l(locale);
   l.setNumberOptions(QLocale::OmitGroupSeparator);
-  return l.toString(rounded, 'f', decimals);
+  return l.toString(roundedDuration(seconds, decimals), 'f', decimals);
+}
+
+SlideValues listedValues(const SlideValues& values) {
+  return {float(roundedDuration(values.photoTime, 2)),
+          float(roundedDuration(values.transitionTime, 1)), values.effect};
 }
 
 SlideRow newSlideRow(const QString& path, const NewSlideDefaults& defaults,
-                     const TransitionDraw& draw, const QLocale& locale) {
+                     const TransitionDraw& draw) {
   const QStringList& transitions = transitionList();
   int effect = defaults.transEffect;
   if (defaults.randomTrans) effect = draw() % int(transitions.size());
   if (effect < 0 || effect >= transitions.size()) effect = NewSlideDefaults{}.transEffect;
-  SlideRow row;
-  row.path = path;
-  row.fileName = path.mid(path.lastIndexOf('/') + 1);
-  writeSlide(row, {defaults.timePhoto, defaults.timeTrans, effect}, locale);
-  return row;
+  return {listedValues({defaults.timePhoto, defaults.timeTrans, effect}), path};
 }
 
 namespace {
@@ -157,12 +156,6 @@ QStringList scanFolder(const QString& folder, const PhotoTest& whyNotAPhoto,
   Scan scan{whyNotAPhoto, skipped, {}, {}};
   if (QFileInfo(folder).isDir()) scan.folder(folder);
   return scan.found;
-}
-
-void writeSlide(SlideRow& row, const SlideValues& values, const QLocale& locale) {
-  row.photoDuration = formatDuration(values.photoTime, 2, locale);
-  row.transition = transitionList().value(values.effect, row.transition);
-  row.transitionDuration = formatDuration(values.transitionTime, 1, locale);
 }
 
 }  // namespace reelcraft

@@ -8,29 +8,33 @@
 
 namespace reelcraft {
 
-// One slide, kept as the texts the slide list shows: they are the only
-// record of it. Durations are fixed-point texts in the user's locale, the
-// transition is an entry of transitionList().
-struct SlideRow {
-  QString path;                // the photo's full path
-  QString fileName;            // the part after the last "/"
-  QString photoDuration;       // seconds, 2 decimals: "8.00"
-  QString transition;          // "5 - Reveal from left", "0 - None"
-  QString transitionDuration;  // seconds, 1 decimal: "4.0"
-  int imageIndex = -1;         // thumbnail, -1 for none
-
-  friend bool operator==(const SlideRow&, const SlideRow&) = default;
-};
-
-// The values of a slide as conversion and preview read them back from its
-// row: the durations parsed with the locale's decimal separator, the effect
-// number from the transition text before its first " -".
+// The timing of a slide: its photo's duration, the effect of its transition
+// to the next photo (0 for none) and that transition's duration.
 struct SlideValues {
   float photoTime = 0;
   float transitionTime = 0;
   int effect = 0;
+
+  friend bool operator==(const SlideValues&, const SlideValues&) = default;
 };
-SlideValues readSlide(const SlideRow& row, const QLocale& locale = QLocale());
+
+// One slide of the list. Its durations are held as the list shows them
+// (listedValues()); the list formats them in the user's locale and shows the
+// effect as its entry of transitionList().
+struct SlideRow : SlideValues {
+  QString path;         // the photo's full path
+  int imageIndex = -1;  // thumbnail, -1 for none
+
+  // The part of the path after the last "/".
+  QString fileName() const { return path.mid(path.lastIndexOf('/') + 1); }
+
+  friend bool operator==(const SlideRow&, const SlideRow&) = default;
+};
+
+// `values` with the photo duration rounded to 1/100 s and the transition
+// duration to 1/10 s, as formatDuration() rounds them for the list: what is
+// shown is what is converted.
+SlideValues listedValues(const SlideValues& values);
 
 // "0 - None", then "n - name" for every effect n: the index of a text is its
 // effect number.
@@ -53,7 +57,7 @@ struct NewSlideDefaults {
 using TransitionDraw = std::function<int()>;
 
 SlideRow newSlideRow(const QString& path, const NewSlideDefaults& defaults,
-                     const TransitionDraw& draw, const QLocale& locale = QLocale());
+                     const TransitionDraw& draw);
 
 // The photo masks of the folder scan.
 inline const char kPhotoMasks[] =
@@ -83,11 +87,5 @@ using ScanSkip = std::function<void(const QString& path, const QString& reason)>
 // `whyNotAPhoto` finds nothing against its content.
 QStringList scanFolder(const QString& folder, const PhotoTest& whyNotAPhoto,
                        const ScanSkip& skipped = {});
-
-// Writes `values` into `row` in the form readSlide() reads: the photo
-// duration with 2 decimals, the transition text of the effect (an effect
-// number outside transitionList() leaves the transition as it was) and the
-// transition duration with 1 decimal.
-void writeSlide(SlideRow& row, const SlideValues& values, const QLocale& locale = QLocale());
 
 }  // namespace reelcraft

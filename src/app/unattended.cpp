@@ -164,7 +164,7 @@ int runUnattended(const CommandLine& commandLine, const Settings& settings, std:
 
   // The conversion runs on a thread of its own while this one waits in an
   // event loop for its progress and its end.
-  ConversionJob job(rows, options, QLocale(), &interruptFlag());
+  ConversionJob job(rows, options, &interruptFlag());
   QEventLoop loop;
   QObject::connect(&job, &ConversionJob::finished, &loop, &QEventLoop::quit);
   std::unique_ptr<ProgressLine> line;

@@ -20,12 +20,6 @@ QStringList pathsOf(const std::vector<SlideRow>& rows) {
   return paths;
 }
 
-std::vector<SlideValues> valuesOf(const std::vector<SlideRow>& rows, const QLocale& locale) {
-  std::vector<SlideValues> values;
-  for (const SlideRow& row : rows) values.push_back(readSlide(row, locale));
-  return values;
-}
-
 }  // namespace
 
 QSize previewClientSize(QSize resolution, QSize available) {
@@ -40,13 +34,14 @@ QSize previewClientSize(QSize resolution, QSize available) {
 constexpr int kReaders = 2;
 
 PreviewWindow::PreviewWindow(const std::vector<SlideRow>& rows, QSize resolution, QWidget* parent,
-                             ScheduleClock* clock, const QLocale& locale)
+                             ScheduleClock* clock)
     : QDialog(parent),
       ownClock_(clock ? nullptr : std::make_unique<EventLoopClock>()),
       paths_(pathsOf(rows)),
       reader_(resolution, kReaders),
       player_(new PlayerWidget(this)),
-      schedule_(valuesOf(rows, locale), clock ? *clock : *ownClock_, *this) {
+      schedule_(std::vector<SlideValues>(rows.begin(), rows.end()), clock ? *clock : *ownClock_,
+                *this) {
   setWindowTitle(QString::fromLatin1(kPreviewCaption));
   player_->setAccessibleName(tr("Slide show"));
 

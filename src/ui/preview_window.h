@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QLocale>
 #include <QSize>
 #include <map>
 #include <memory>
@@ -45,10 +44,9 @@ class PreviewWindow : public QDialog, private PreviewSchedule::Stage {
 
  public:
   // `clock` drives the schedule (real time when null) and outlives the
-  // window. The photos are fitted to `resolution`; the rows' durations are
-  // read in `locale`.
+  // window. The photos are fitted to `resolution`.
   PreviewWindow(const std::vector<SlideRow>& rows, QSize resolution, QWidget* parent = nullptr,
-                ScheduleClock* clock = nullptr, const QLocale& locale = QLocale());
+                ScheduleClock* clock = nullptr);
   ~PreviewWindow() override;
 
   PlayerWidget& playerWidget() { return *player_; }

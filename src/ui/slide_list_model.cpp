@@ -38,13 +38,13 @@ QVariant SlideListModel::data(const QModelIndex& index, int role) const {
         case PreviewColumn:
           return r.path;
         case FileNameColumn:
-          return r.fileName;
+          return r.fileName();
         case PhotoDurationColumn:
-          return r.photoDuration;
+          return formatDuration(r.photoTime, 2);
         case TransitionColumn:
-          return r.transition;
+          return transitionList().value(r.effect);
         case TransitionDurationColumn:
-          return r.transitionDuration;
+          return formatDuration(r.transitionTime, 1);
       }
       break;
     case Qt::ToolTipRole:

@@ -50,7 +50,7 @@ class SlideListModel : public QAbstractTableModel {
   void append(SlideRow row, const QPixmap& thumbnail = {});
 
   // Move the selected rows one place up (or down): each selected row, taken
-  // from the top (or from the bottom), exchanges its texts and thumbnail index
+  // from the top (or from the bottom), exchanges its values and thumbnail index
   // with its neighbour, so a block of selected rows moves as a block; the
   // first (or last) row, and a block that holds it, never moves. Return the
   // rows selected afterwards.

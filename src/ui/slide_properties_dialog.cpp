@@ -66,10 +66,10 @@ bool editSlideProperties(QWidget* parent, std::vector<SlideRow>& rows,
     showMessage(parent, MessageKind::Warning, QStringLiteral("Please select an item(s)."));
     return false;
   }
-  SlidePropertiesDialog dialog(readSlide(rows.at(selected.front())), parent);
+  SlidePropertiesDialog dialog(rows.at(selected.front()), parent);
   if (dialog.exec() != QDialog::Accepted) return false;
-  const SlideValues values = dialog.values();
-  for (const int row : selected) writeSlide(rows.at(row), values);
+  const SlideValues values = listedValues(dialog.values());
+  for (const int row : selected) static_cast<SlideValues&>(rows.at(row)) = values;
   return true;
 }
 

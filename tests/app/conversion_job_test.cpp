@@ -14,7 +14,6 @@
 namespace reelcraft {
 namespace {
 
-const QLocale kC(QLocale::C);
 using Outcome = ConversionResult::Outcome;
 
 class ConversionJobTest : public ::testing::Test {
@@ -32,7 +31,7 @@ class ConversionJobTest : public ::testing::Test {
       rows.push_back(test::slideRow(test::patternPhoto(dir, QString("p%1.png").arg(i), 64, 48, i),
                                     seconds, 5, 0.4));
     }
-    return std::make_unique<ConversionJob>(rows, OutputOptions{out(), "dib ", 25, {64, 48}}, kC);
+    return std::make_unique<ConversionJob>(rows, OutputOptions{out(), "dib ", 25, {64, 48}});
   }
   QString out() const { return dir.filePath("out.avi"); }
   // Runs the event loop until the job has finished.

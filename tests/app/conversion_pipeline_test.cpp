@@ -15,8 +15,6 @@
 namespace reelcraft {
 namespace {
 
-const QLocale kC(QLocale::C);
-
 // Four frames a second: a key frame every 40 frames, so that a short show
 // spans several segments.
 constexpr int kFrameRate = 4;
@@ -34,8 +32,7 @@ class ConversionPipelineTest : public ::testing::Test {
     for (int i = 0; i < 5; ++i) {
       const QString path = dir.filePath(QStringLiteral("p%1.png").arg(i));
       EXPECT_TRUE(test::patternImage(80 + 8 * i, 48, i + 1).save(path));
-      rows.push_back({path, QStringLiteral("p%1.png").arg(i), "3.00", transitionList()[effects[i]],
-                      "1.0", -1});
+      rows.push_back({{3.0f, 1.0f, effects[i]}, path});
     }
     return rows;
   }
@@ -45,7 +42,7 @@ class ConversionPipelineTest : public ::testing::Test {
                            const std::function<void(const ConversionProgress&)>& progress = {}) {
     setenv("REELCRAFT_THREADS", QByteArray::number(threads).constData(), 1);
     return runConversion(rows, {dir.filePath(name), compressor, kFrameRate, {64, 48}}, control,
-                         progress, kC);
+                         progress);
   }
   QByteArray contents(const QString& name) {
     QFile file(dir.filePath(name));

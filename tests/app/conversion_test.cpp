@@ -24,8 +24,6 @@
 namespace reelcraft {
 namespace {
 
-const QLocale kC(QLocale::C);
-
 class ConversionTest : public ::testing::Test {
  protected:
   QString photo(const QString& name, int w, int h, int seed) {
@@ -39,7 +37,7 @@ class ConversionTest : public ::testing::Test {
   }
   ConversionResult convert(const std::vector<SlideRow>& rows, const OutputOptions& o,
                            const std::function<void(const ConversionProgress&)>& progress = {}) {
-    return runConversion(rows, o, control, progress, kC);
+    return runConversion(rows, o, control, progress);
   }
   // An old video at `path`, for the conversion to replace or leave alone.
   static void writeOldVideo(const QString& path) {
@@ -230,7 +228,7 @@ TEST_F(ConversionTest, AnInterruptBeforeTheFirstFrameLeavesTheOutputAlone) {
   const ConversionControl interruptible(&interrupted);
   const QString a = photo("a.png", 64, 48, 1);
   const auto result =
-      runConversion({row(a, 1.0, 5, 0.4), row(a, 1.0, 5, 0.4)}, options(), interruptible, {}, kC);
+      runConversion({row(a, 1.0, 5, 0.4), row(a, 1.0, 5, 0.4)}, options(), interruptible);
   EXPECT_EQ(result.outcome, Outcome::Stopped);
   EXPECT_EQ(result.framesWritten, 0);
   EXPECT_EQ(words(result, ReportFor::CommandLine),
@@ -302,12 +300,7 @@ TEST_F(ConversionTest, OutOfRangeOptionsAreRefusedUpFront) {
     EXPECT_TRUE(problem->contains(c.message)) << c.what << ": " << problem->toStdString();
     // The conversion itself refuses them the same way and creates nothing.
     std::vector<SlideRow> rows;
-    for (const SlideValues& v : c.slides) {
-      rows.push_back({a, "a.png", QString::number(v.photoTime),
-                      transitionList()[std::clamp(v.effect, 0, 172)],
-                      QString::number(v.transitionTime), -1});
-      if (v.effect > 172) rows.back().transition = "173 - Nothing";
-    }
+    for (const SlideValues& v : c.slides) rows.push_back({v, a});
     const auto result = convert(rows, c.o);
     EXPECT_EQ(result.outcome, Outcome::Failed) << c.what;
     EXPECT_EQ(words(result), *problem) << c.what;
@@ -344,7 +337,7 @@ TEST_F(ConversionTest, ConcurrentConversionsToOneFileNeverMix) {
   const std::vector<SlideRow> second{row(b, 1.0, 0, 0.5), row(a, 1.0, 0, 0.5), row(b, 1.0, 0, 0.5)};
   ConversionControl other;
   ConversionResult results[2];
-  std::thread t([&] { results[1] = runConversion(second, options(), other, {}, kC); });
+  std::thread t([&] { results[1] = runConversion(second, options(), other); });
   results[0] = convert(first, options());
   t.join();
   ASSERT_EQ(results[0].outcome, Outcome::Done) << results[0].reason.toStdString();

@@ -21,15 +21,9 @@ inline QString patternPhoto(const QTemporaryDir& dir, const QString& name, int w
   return path;
 }
 
-// The row of a slide, its durations written in the C locale.
+// The row of a slide, its durations as the list holds them.
 inline SlideRow slideRow(const QString& path, double photoTime, int effect, double transitionTime) {
-  const QLocale c(QLocale::C);
-  return {path,
-          QFileInfo(path).fileName(),
-          formatDuration(photoTime, 2, c),
-          transitionList()[effect],
-          formatDuration(transitionTime, 1, c),
-          -1};
+  return {listedValues({float(photoTime), float(transitionTime), effect}), path};
 }
 
 }  // namespace reelcraft::test

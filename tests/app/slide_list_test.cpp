@@ -25,7 +25,9 @@ TEST(TransitionList, NamesEveryEffectByItsNumber) {
   EXPECT_EQ(list[172], "172 - Channel Mix");
 }
 
-TEST(SlideRow, FormatsDurationsInTheLocaleAndReadsThemBack) {
+// The list holds each duration as it shows it, so that the video is made of
+// the values on screen.
+TEST(SlideRow, HoldsDurationsAsTheLocaleShowsThem) {
   struct Case {
     double value;
     int decimals;
@@ -39,20 +41,18 @@ TEST(SlideRow, FormatsDurationsInTheLocaleAndReadsThemBack) {
   for (const Case& c : cases) {
     EXPECT_EQ(formatDuration(c.value, c.decimals, kC), c.c) << c.value;
     EXPECT_EQ(formatDuration(c.value, c.decimals, kGerman), c.german) << c.value;
+    const SlideValues listed = listedValues({float(c.value), float(c.value), 7});
+    EXPECT_EQ(c.decimals == 2 ? listed.photoTime : listed.transitionTime, kC.toFloat(c.c))
+        << c.value;
+    EXPECT_EQ(listed.effect, 7);
   }
 
   const NewSlideDefaults defaults{5.3f, 2.25f, false, 5};
-  const SlideRow row = newSlideRow(
-      "/photos/2024/beach.jpg", defaults, [] { return 0; }, kGerman);
-  EXPECT_EQ(row.fileName, "beach.jpg");
-  EXPECT_EQ(row.photoDuration, "5,30");
-  EXPECT_EQ(row.transition, "5 - Reveal from left");
-  EXPECT_EQ(row.transitionDuration, "2,3");
+  const SlideRow row = newSlideRow("/photos/2024/beach.jpg", defaults, [] { return 0; });
+  EXPECT_EQ(row.path, "/photos/2024/beach.jpg");
+  EXPECT_EQ(row.fileName(), "beach.jpg");
+  EXPECT_EQ(SlideValues(row), (SlideValues{5.3f, 2.3f, 5}));
   EXPECT_EQ(row.imageIndex, -1);
-  const SlideValues v = readSlide(row, kGerman);
-  EXPECT_FLOAT_EQ(v.photoTime, 5.3f);
-  EXPECT_FLOAT_EQ(v.transitionTime, 2.3f);
-  EXPECT_EQ(v.effect, 5);
 }
 
 TEST(SlideRow, DrawsRandomTransitionsOverAllEntries) {
@@ -60,13 +60,12 @@ TEST(SlideRow, DrawsRandomTransitionsOverAllEntries) {
   int next = 0;
   const int draws[] = {0, 172, 173 + 18, 2147483647};
   const TransitionDraw draw = [&] { return draws[next++]; };
-  EXPECT_EQ(newSlideRow("a.jpg", random, draw, kC).transition, "0 - None");
-  EXPECT_EQ(newSlideRow("a.jpg", random, draw, kC).transition, "172 - Channel Mix");
-  EXPECT_EQ(newSlideRow("a.jpg", random, draw, kC).transition, "18 - Expand from bottom");
-  EXPECT_EQ(readSlide(newSlideRow("a.jpg", random, draw, kC), kC).effect, 2147483647 % 173);
+  EXPECT_EQ(newSlideRow("a.jpg", random, draw).effect, 0);
+  EXPECT_EQ(newSlideRow("a.jpg", random, draw).effect, 172);
+  EXPECT_EQ(newSlideRow("a.jpg", random, draw).effect, 18);
+  EXPECT_EQ(newSlideRow("a.jpg", random, draw).effect, 2147483647 % 173);
   // An effect number out of range falls back to the default transition.
-  EXPECT_EQ(newSlideRow("a.jpg", {8.0f, 4.0f, false, 500}, draw, kC).transition,
-            "5 - Reveal from left");
+  EXPECT_EQ(newSlideRow("a.jpg", {8.0f, 4.0f, false, 500}, draw).effect, 5);
 }
 
 TEST(PhotoMask, MatchesWholeNamesIgnoringCase) {
@@ -173,28 +172,6 @@ TEST_F(FolderScan, NamesWhatIsNotARegularFile) {
 
 TEST_F(FolderScan, AMissingFolderGivesNothing) {
   EXPECT_TRUE(scanFolder(dir.filePath("nope"), looksLikeImage).isEmpty());
-}
-
-TEST(SlideRow, WritesValuesInTheRowFormatKeepingThePhoto) {
-  SlideRow row = newSlideRow(
-      "/p/a.jpg", {8.0f, 2.0f, false, 12}, [] { return 0; }, kGerman);
-  writeSlide(row, {3.5f, 0.0f, 172}, kGerman);
-  EXPECT_EQ(row.path, "/p/a.jpg");
-  EXPECT_EQ(row.photoDuration, "3,50");
-  EXPECT_EQ(row.transition, "172 - Channel Mix");
-  EXPECT_EQ(row.transitionDuration, "0,0");
-  const SlideValues back = readSlide(row, kGerman);
-  EXPECT_FLOAT_EQ(back.photoTime, 3.5f);
-  EXPECT_EQ(back.effect, 172);
-
-  // 1.15 narrowed to a float is 1.1499999...: the row keeps 1.1.
-  writeSlide(row, {2.25f, 1.15f, 0}, kC);
-  EXPECT_EQ(row.photoDuration, "2.25");
-  EXPECT_EQ(row.transition, "0 - None");
-  EXPECT_EQ(row.transitionDuration, "1.1");
-
-  writeSlide(row, {2.25f, 1.15f, 173}, kC);
-  EXPECT_EQ(row.transition, "0 - None");
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(MainWindowDialogs, PropertiesOkWritesEverySelectedRowAndKeepsTheirThumbna
   });
   click(MainWindow::Command::ItemProperties);
   for (int r : {0, 2}) {
-    const SlideValues v = readSlide(window->slides().row(r));
+    const SlideValues& v = window->slides().row(r);
     EXPECT_FLOAT_EQ(v.photoTime, 3.5f);
     EXPECT_EQ(v.effect, 7);
     EXPECT_FLOAT_EQ(v.transitionTime, 1.5f);
@@ -96,7 +96,7 @@ TEST_F(MainWindowDialogs, TransitionOkGivesNewSlidesTheNewDefaults) {
   EXPECT_FALSE(window->settings().randomTrans);
   EXPECT_EQ(window->settings().transEffect, 40);
   addPhotos({photo("d.png", solidImage(40, 30, 0xffffff))});
-  EXPECT_EQ(readSlide(window->slides().row(3)).effect, 40);
+  EXPECT_EQ(window->slides().row(3).effect, 40);
 }
 
 // The status line and the thumbnails follow the options, whatever the answer.

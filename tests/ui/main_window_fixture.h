@@ -79,7 +79,8 @@ class MainWindowTest : public ::testing::Test {
 
   QStringList fileNames() const {
     QStringList names;
-    for (int i = 0; i < window->slides().rowCount(); ++i) names << window->slides().row(i).fileName;
+    for (int i = 0; i < window->slides().rowCount(); ++i)
+      names << window->slides().row(i).fileName();
     return names;
   }
 

@@ -107,7 +107,7 @@ TEST_F(MainWindowTest, AnUnreadablePhotoGetsAPlaceholder) {
   f.write("not a photo");
   f.close();
   addPhotos({bad, photo("z.png", patternImage(80, 60))});
-  ASSERT_EQ(window->slides().row(0).fileName, "notes.jpg");
+  ASSERT_EQ(window->slides().row(0).fileName(), "notes.jpg");
   const QImage placeholder =
       window->slides().thumbnail(window->slides().row(0).imageIndex).toImage();
   const QImage fine = window->slides().thumbnail(window->slides().row(1).imageIndex).toImage();
@@ -125,11 +125,14 @@ TEST_F(MainWindowTest, NewRowsTakeTheDefaults) {
   });
   window->settings().timePhoto = 6.0f;  // as a dialog would change it
   addPhotos({photo("a.png", patternImage(40, 30))});
-  const SlideRow& row = window->slides().row(0);
+  const SlideListModel& slides = window->slides();
+  const auto shown = [&](int column) { return slides.index(0, column).data().toString(); };
   const QLocale locale;
-  EXPECT_EQ(row.photoDuration, formatDuration(6.0, 2, locale));
-  EXPECT_EQ(row.transition, transitionList()[5]);
-  EXPECT_EQ(row.transitionDuration, formatDuration(2.3, 1, locale));
+  EXPECT_EQ(shown(SlideListModel::PhotoDurationColumn), formatDuration(6.0, 2, locale));
+  EXPECT_EQ(shown(SlideListModel::TransitionColumn), transitionList()[5]);
+  EXPECT_EQ(shown(SlideListModel::TransitionDurationColumn), formatDuration(2.3, 1, locale));
+  // What is shown is what is converted.
+  EXPECT_EQ(SlideValues(slides.row(0)), (SlideValues{6.0f, 2.3f, 5}));
 }
 
 TEST_F(MainWindowTest, CancellingTheDialogAddsNothing) {
@@ -164,7 +167,7 @@ class EditingTest : public MainWindowTest {
   QString order() const {
     QString s;
     for (int i = 0; i < window->slides().rowCount(); ++i)
-      s += window->slides().row(i).fileName.left(1) +
+      s += window->slides().row(i).fileName().left(1) +
            QString::number(window->slides().row(i).imageIndex);
     return s;
   }

@@ -23,7 +23,6 @@
 namespace reelcraft::ui {
 namespace {
 
-const QLocale kC(QLocale::C);
 const QSize kSize(64, 48);
 
 // Blue, green, red bytes of every pixel, as an uncompressed video holds them.
@@ -69,7 +68,7 @@ class PreviewWindowTest : public ::testing::Test {
   }
   // The window, once its first photo shows (it is read off the GUI thread).
   std::unique_ptr<PreviewWindow> open(const std::vector<SlideRow>& rows, QSize size = kSize) {
-    auto window = std::make_unique<PreviewWindow>(rows, size, nullptr, &clock, kC);
+    auto window = std::make_unique<PreviewWindow>(rows, size, nullptr, &clock);
     window->show();
     const TransitionPlayer& player = window->playerWidget().player();
     EXPECT_TRUE(QTest::qWaitFor([&] { return player.bgPicture() != nullptr; }, 20000));
@@ -238,7 +237,7 @@ TEST_F(PreviewWindowTest, FramesMemoryCannotHoldCloseTheWindowWithAMessage) {
     return true;
   });
   PreviewWindow window({row(a, 1.0, 5, 0.5), row(b, 1.0, 5, 0.5)}, {100000, 100000}, nullptr,
-                       &clock, kC);
+                       &clock);
   window.show();
   EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 20000));
   setMessageHandler({});
@@ -275,7 +274,7 @@ TEST_F(PreviewWindowTest, FramesAreTheVideosFramesAtTheSameProgress) {
   // At 100 frames a second, a one-second transition writes progress 1 to 99
   // after the 50 still frames of its slide.
   const OutputOptions video{dir.filePath("out.avi"), "dib ", 100, kSize};
-  ASSERT_EQ(runConversion(rows, video, ConversionControl(), {}, kC).outcome,
+  ASSERT_EQ(runConversion(rows, video, ConversionControl()).outcome,
             ConversionResult::Outcome::Done);
   const test::ProcessResult decoded =
       test::ffmpeg({"-i", video.fileName, "-f", "rawvideo", "-pix_fmt", "bgr24", "-"});
@@ -306,8 +305,8 @@ TEST(OpenPreview, WarnsWithFewerThanTwoRowsAndOtherwiseOpensTheModalPreview) {
   QTemporaryDir dir;
   const QString a = dir.filePath("a.png"), b = dir.filePath("b.png");
   ASSERT_TRUE(test::patternImage(64, 48, 1).save(a) && test::patternImage(64, 48, 2).save(b));
-  const SlideRow rowA{a, "a.png", "8.00", transitionList()[5], "4.0", -1};
-  const SlideRow rowB{b, "b.png", "8.00", transitionList()[5], "4.0", -1};
+  const SlideRow rowA = test::slideRow(a, 8.0, 5, 4.0);
+  const SlideRow rowB = test::slideRow(b, 8.0, 5, 4.0);
   std::vector<std::pair<MessageKind, QString>> messages;
   setMessageHandler([&](MessageKind kind, const QString& text) {
     messages.emplace_back(kind, text);

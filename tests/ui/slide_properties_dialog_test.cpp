@@ -71,9 +71,11 @@ TEST_F(SlidePropertiesTest, OkWritesTheValuesIntoEverySelectedRow) {
     EXPECT_TRUE(editSlideProperties(nullptr, rows, {0, 2, 3})) << c.photoText.toStdString();
     for (const int i : {0, 2, 3}) {
       SCOPED_TRACE(i);
-      EXPECT_EQ(rows[i].photoDuration, c.photoText);
-      EXPECT_EQ(rows[i].transition, transitionList()[12]);
-      EXPECT_EQ(rows[i].transitionDuration, c.transitionText);
+      EXPECT_EQ(formatDuration(rows[i].photoTime, 2), c.photoText);
+      EXPECT_EQ(rows[i].effect, 12);
+      EXPECT_EQ(formatDuration(rows[i].transitionTime, 1), c.transitionText);
+      // Held as shown: converted as shown.
+      EXPECT_EQ(QLocale().toFloat(c.transitionText), rows[i].transitionTime);
     }
     EXPECT_EQ(rows[1], untouched);
   }
@@ -129,8 +131,8 @@ TEST_F(SlidePropertiesTest, OkIsRefusedWhileThePhotoDoesNotOutlastItsTransition)
               c.refused ? QStringList{"The Photo Duration must be bigger than the Transition "
                                       "Duration."}
                         : QStringList{});
-    EXPECT_EQ(rows[0].photoDuration, c.written);
-    EXPECT_EQ(rows[1].photoDuration, c.written);
+    EXPECT_EQ(formatDuration(rows[0].photoTime, 2), c.written);
+    EXPECT_EQ(formatDuration(rows[1].photoTime, 2), c.written);
   }
 }
 
