@@ -132,8 +132,12 @@ ConversionResult runConversion(const std::vector<SlideRow>& rows, const OutputOp
         return (videoFrames * kAudioRate + options.frameRate / 2) / options.frameRate;
       };
       std::optional<SoundtrackMix> mix;
-      if (!options.soundtrack.isEmpty())
-        mix.emplace(options.soundtrack, soundFrames(plan.totalFrames()));
+      if (!options.soundtrack.isEmpty()) {
+        const std::int64_t length = soundFrames(plan.totalFrames());
+        const double gain =
+            options.soundtrack.loudness ? soundtrackGain(options.soundtrack, length) : 1.0;
+        mix.emplace(options.soundtrack, length, gain);
+      }
       std::vector<float> sound;
       std::int64_t soundWritten = 0;
       const auto writeSoundTo = [&](std::int64_t videoFrames) {

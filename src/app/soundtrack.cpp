@@ -1,8 +1,11 @@
 #include "app/soundtrack.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "app/frame_plan.h"
+#include "app/loudness.h"
 #include "media/audio_reader.h"
 #include "media/media_error.h"
 
@@ -21,6 +24,63 @@ std::optional<QString> checkSoundtrack(const Soundtrack& soundtrack) {
     return e.message();
   }
   return std::nullopt;
+}
+
+namespace {
+
+// The stills a photo duration gives, as the frame plan counts them.
+std::int64_t stillsOf(float photoTime, float transitionTime, int frameRate) {
+  const double count = (double(photoTime) - double(transitionTime)) * frameRate;
+  return count > 0 ? std::int64_t(std::ceil(count)) : 0;
+}
+
+// The duration in hundredths of a second that gives `stills` still frames
+// before a transition of `transitionTime`, or the nearest above.
+float photoTimeFor(std::int64_t stills, float transitionTime, int frameRate) {
+  const double exact = double(transitionTime) + double(stills) / frameRate;
+  // A hundredth in single precision may lie a little above itself, and give
+  // a frame more: the steps down find the one that does not.
+  const auto stillsAt = [&](std::int64_t hundredths) {
+    return stillsOf(float(double(hundredths) / 100), transitionTime, frameRate);
+  };
+  auto hundredths = std::int64_t(std::llround(exact * 100));
+  while (hundredths > 0 && stillsAt(hundredths) > stills) --hundredths;
+  while (stillsAt(hundredths) < stills) ++hundredths;
+  return float(double(hundredths) / 100);
+}
+
+}  // namespace
+
+std::optional<QString> fitToMusic(std::vector<SlideRow>& rows, double seconds, int frameRate) {
+  if (rows.empty()) return std::nullopt;
+  std::vector<SlideValues> values(rows.begin(), rows.end());
+  const FramePlan plan(values, frameRate);
+  std::int64_t transitions = 0;
+  for (const FramePlan::Slide& slide : plan.slides()) transitions += slide.frames() - slide.stills;
+  const auto count = std::int64_t(rows.size());
+  const std::int64_t stills = std::llround(seconds * frameRate) - transitions;
+  if (stills < count) {
+    return QStringLiteral(
+               "The music lasts %1 seconds: too short for %2 slides with their transitions.")
+        .arg(QString::number(seconds, 'f', 2))
+        .arg(count);
+  }
+  for (std::int64_t i = 0; i < count; ++i) {
+    SlideRow& row = rows[std::size_t(i)];
+    const std::int64_t share = stills / count + (i < stills % count ? 1 : 0);
+    row.photoTime = photoTimeFor(share, row.transitionTime, frameRate);
+  }
+  return std::nullopt;
+}
+
+double soundtrackGain(const Soundtrack& soundtrack, std::int64_t frames) {
+  Soundtrack unfaded = soundtrack;
+  unfaded.fadeIn = unfaded.fadeOut = 0;
+  SoundtrackMix mix(unfaded, frames);
+  LoudnessMeter meter;
+  std::vector<float> buffer(std::size_t(kAudioRate) * kAudioChannels);
+  while (const int count = mix.read(buffer.data(), kAudioRate)) meter.add(buffer.data(), count);
+  return loudnessGain(meter.integrated());
 }
 
 SoundtrackMix::SoundtrackMix(const Soundtrack& soundtrack, std::int64_t frames, double gain)

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "app/slide_list.h"
+
 namespace reelcraft {
 
 class AudioReader;
@@ -30,10 +32,24 @@ struct Soundtrack {
 // the first track that cannot be read and why.
 std::vector<double> trackSeconds(const Soundtrack& soundtrack);
 
+// Sets every slide's photo duration, keeping its transition's, so that the
+// show at `frameRate` lasts `seconds` (the music's length) in whole frames:
+// the frames left beside the transitions are shared out evenly, the first
+// slides taking one more where they do not divide. The durations are those
+// the list shows (hundredths of a second) that give exactly these frames, so
+// that the video's last frame meets the music's end (at frame rates above
+// 100 the nearest). Nothing, or why the slides were left as they were: the
+// music is too short for them.
+std::optional<QString> fitToMusic(std::vector<SlideRow>& rows, double seconds, int frameRate);
+
 // Opens each track to see that its sound can be read: nothing, or the
 // message naming the first that cannot and why. A conversion asks this
 // before it creates anything.
 std::optional<QString> checkSoundtrack(const Soundtrack& soundtrack);
+
+// The gain that brings the sound SoundtrackMix plays over `frames` frames
+// (fades left out) to kTargetLoudness (loudness.h), measured over all of it.
+double soundtrackGain(const Soundtrack& soundtrack, std::int64_t frames);
 
 // The sound of a video `frames` frames of 48 kHz long (kAudioRate): the
 // tracks one after another, looped or followed by silence, cut at the end

@@ -18,6 +18,7 @@
 #include "app/interrupts.h"
 #include "app/slide_list.h"
 #include "media/image_reader.h"
+#include "media/media_error.h"
 
 namespace reelcraft {
 
@@ -158,9 +159,22 @@ int runUnattended(const CommandLine& commandLine, const Settings& settings, std:
   if (folder.isEmpty()) return tooFew(QStringLiteral("no folder was given with /inputfolder=DIR"));
 
   QString why;
-  const std::vector<SlideRow> rows =
-      slidesFromFolder(folder, options.fileName, settings, messages, &why);
+  std::vector<SlideRow> rows = slidesFromFolder(folder, options.fileName, settings, messages, &why);
   if (rows.size() < 2) return tooFew(why);
+  if (options.soundtrack.fitShow && !options.soundtrack.isEmpty()) {
+    std::optional<QString> problem;
+    try {
+      double seconds = 0;
+      for (const double track : trackSeconds(options.soundtrack)) seconds += track;
+      problem = fitToMusic(rows, seconds, options.frameRate);
+    } catch (const MediaError& e) {
+      problem = e.message();
+    }
+    if (problem) {
+      say(messages, *problem);
+      return 1;
+    }
+  }
 
   // The conversion runs on a thread of its own while this one waits in an
   // event loop for its progress and its end.

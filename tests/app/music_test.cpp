@@ -10,13 +10,12 @@
 
 #include "app/conversion.h"
 #include "app/conversion_check.h"
+#include "app/frame_plan.h"
 #include "media/audio_reader.h"
 #include "slide_fixtures.h"
 
 namespace reelcraft {
 namespace {
-
-const QLocale kC(QLocale::C);
 
 class MusicTest : public ::testing::Test {
  protected:
@@ -43,7 +42,7 @@ class MusicTest : public ::testing::Test {
                            const QString& compressor = QStringLiteral("mp42")) {
     OutputOptions options{dir.filePath(name), compressor, 10, {64, 48}};
     options.soundtrack = soundtrack;
-    return runConversion(show(), options, ConversionControl(), {}, kC);
+    return runConversion(show(), options, ConversionControl());
   }
   // The video's sound as ffmpeg decodes it: 48 kHz, left and right averaged.
   std::vector<float> decodedSound(const QString& name) {
@@ -174,11 +173,14 @@ TEST_F(MusicTest, AnAudioFileThatCannotBeReadIsNamedAndTheOldVideoStays) {
 TEST_F(MusicTest, TheFileIsTheSameWhateverTheNumberOfThreads) {
   const QString tone = audio("tone.mp3", "sine=f=330:d=3");
   const Soundtrack soundtrack{{tone}, true};
-  for (const char* name : {"show.mp4", "show.webm"}) {
+  // MP4 with H.264 is left out (see the note in the pipeline's test): AAC
+  // goes with H.265 here.
+  for (const auto& [name, compressor] :
+       {std::pair{"show.webm", "vp09"}, std::pair{"show.mp4", "x265"}}) {
     QByteArray first;
     for (const int threads : {1, 2, 3}) {
       setenv("REELCRAFT_THREADS", QByteArray::number(threads).constData(), 1);
-      ASSERT_EQ(convert(name, soundtrack).outcome, ConversionResult::Outcome::Done);
+      ASSERT_EQ(convert(name, soundtrack, compressor).outcome, ConversionResult::Outcome::Done);
       QFile file(dir.filePath(name));
       ASSERT_TRUE(file.open(QIODevice::ReadOnly));
       const QByteArray bytes = file.readAll();
@@ -188,6 +190,62 @@ TEST_F(MusicTest, TheFileIsTheSameWhateverTheNumberOfThreads) {
         EXPECT_TRUE(bytes == first) << name << " with " << threads << " threads";
     }
   }
+}
+
+TEST_F(MusicTest, LoudnessIsBroughtToMinus16Lufs) {
+  // A quiet tone and a loud one: both end within 1 LU of -16 as ffmpeg's own
+  // EBU R128 meter measures the video's sound.
+  for (const char* volume : {"0.05", "0.9"}) {
+    const QString tone = audio(QStringLiteral("tone%1.wav").arg(volume),
+                               QStringLiteral("sine=f=1000:d=8,volume=%1").arg(volume));
+    Soundtrack soundtrack{{tone}};
+    soundtrack.loudness = true;
+    soundtrack.fadeOut = 0;
+    ASSERT_EQ(convert("loud.mkv", soundtrack).outcome, ConversionResult::Outcome::Done);
+    const auto r = test::run("/usr/bin/ffmpeg", {"-nostdin", "-i", dir.filePath("loud.mkv"), "-vn",
+                                                 "-af", "ebur128", "-f", "null", "-"});
+    const qsizetype at = r.err.lastIndexOf("I:");
+    ASSERT_GE(at, 0) << r.err.toStdString();
+    const double measured = r.err.mid(at + 2).trimmed().split(' ').front().toDouble();
+    EXPECT_NEAR(measured, -16.0, 1.0) << volume;
+  }
+}
+
+// A show fitted to a music of 7.3 s: its frames end with the music, and the
+// slides start at even steps of it, within a frame, whatever their photo
+// durations were.
+TEST(FitToMusic, TheShowEndsWithTheMusicAndItsSlidesShareItEvenly) {
+  for (const int rate : {10, 25, 30, 60}) {
+    std::vector<SlideRow> rows(5);
+    const int effects[] = {5, 0, 101, 7, 3};
+    for (int i = 0; i < 5; ++i) {
+      rows[i].path = QStringLiteral("/p%1.jpg").arg(i);
+      rows[i].photoTime = float(3 + i);
+      rows[i].transitionTime = i == 2 ? 0.5f : 1.0f;
+      rows[i].effect = effects[i];
+    }
+    ASSERT_EQ(fitToMusic(rows, 7.3 * 5, rate), std::nullopt);
+    const std::vector<SlideValues> values(rows.begin(), rows.end());
+    const FramePlan plan(values, rate);
+    EXPECT_EQ(plan.totalFrames(), std::llround(7.3 * 5 * rate)) << rate;
+    for (const SlideRow& row : rows) {
+      EXPECT_GT(row.photoTime, row.transitionTime);
+      EXPECT_EQ(row.photoTime, listedValues(row).photoTime) << "as the list shows it";
+    }
+    // Each slide's stills differ from the others' by at most one frame.
+    std::int64_t fewest = INT64_MAX, most = 0;
+    for (const FramePlan::Slide& slide : plan.slides()) {
+      fewest = std::min(fewest, slide.stills);
+      most = std::max(most, slide.stills);
+    }
+    EXPECT_LE(most - fewest, 1) << rate;
+  }
+  // Music too short for the transitions alone.
+  std::vector<SlideRow> rows(3);
+  for (SlideRow& row : rows) row.photoTime = 5, row.transitionTime = 2, row.effect = 5;
+  const std::vector<SlideRow> before = rows;
+  EXPECT_TRUE(fitToMusic(rows, 5.0, 25)->contains(QStringLiteral("too short")));
+  EXPECT_EQ(rows, before);
 }
 
 }  // namespace
