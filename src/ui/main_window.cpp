@@ -72,11 +72,15 @@ void MainWindow::applySettings() {
 }
 
 void MainWindow::updateStatusBar() {
-  status_->setText(QStringLiteral("Files: %1 | Output file: %2 | Resolution: %3 x %4")
-                       .arg(slides_.rowCount())
-                       .arg(settings_.fileName)
-                       .arg(settings_.resX)
-                       .arg(settings_.resY));
+  QString text = QStringLiteral("Files: %1 | Output file: %2 | Resolution: %3 x %4")
+                     .arg(slides_.rowCount())
+                     .arg(settings_.fileName)
+                     .arg(settings_.resX)
+                     .arg(settings_.resY);
+  // The format where it is not the AVI the name has always stood for.
+  if (const Container format = settings_.outputOptions().container(); format != Container::Avi)
+    text += QStringLiteral(" | Format: %1").arg(QLatin1String(containerInfo(format).name));
+  status_->setText(text);
 }
 
 void MainWindow::updateProgressVisibility() {

@@ -50,10 +50,13 @@ QSpinBox* integerField(Limit limit, QWidget* parent) {
 }  // namespace
 
 const QStringList& resolutionPresets() {
-  static const QStringList presets{"1920 x 1080", "1366 x 768", "1280 x 720", "1280 x 1024",
-                                   "1024 x 768",  "852 x 480",  "800 x 600",  "720 x 576",
-                                   "720 x 480",   "704 x 480",  "640 x 480",  "480 x 576",
-                                   "480 x 480",   "352 x 288",  "352 x 240",  kCustom};
+  // Ultra HD, then the sizes the dialog always had, then the vertical and
+  // square frames of phones and video sites.
+  static const QStringList presets{"3840 x 2160", "1920 x 1080", "1366 x 768", "1280 x 720",
+                                   "1280 x 1024", "1024 x 768",  "852 x 480",  "800 x 600",
+                                   "720 x 576",   "720 x 480",   "704 x 480",  "640 x 480",
+                                   "480 x 576",   "480 x 480",   "352 x 288",  "352 x 240",
+                                   "1080 x 1920", "1080 x 1080", kCustom};
   return presets;
 }
 
@@ -78,6 +81,10 @@ OutputFields outputFields(const Settings& settings,
     if (compressors[i].code == settings.aviCodec) fields.compressor = int(i);
   fields.frameRate = settings.frameRate;
   fields.showThumb = settings.showThumb;
+  const Container format = containerOfFile(path).value_or(Container::Avi);
+  for (size_t i = 0; i < containers().size(); ++i)
+    if (containers()[i].container == format) fields.format = int(i);
+  fields.quality = settings.quality;
   return fields;
 }
 
@@ -99,7 +106,11 @@ QString storeOutputFields(const OutputFields& fields,
 
   Settings stored = settings;
   const QString separator = fields.folder.endsWith('/') ? QString() : QStringLiteral("/");
-  stored.fileName = fields.folder + separator + fields.name + QLatin1String(".avi");
+  const int format =
+      fields.format >= 0 && size_t(fields.format) < containers().size() ? fields.format : 0;
+  stored.fileName = fields.folder + separator + fields.name +
+                    QLatin1String(containers()[size_t(format)].extension);
+  stored.quality = fields.quality;
   stored.resX = size.width;
   stored.resY = size.height;
   stored.aviCodec = compressors[size_t(fields.compressor)].code;
@@ -119,6 +130,9 @@ OutputOptionsDialog::OutputOptionsDialog(const Settings& settings,
       pages_(new QTabWidget(this)),
       folder_(new QLineEdit(this)),
       name_(new QLineEdit(this)),
+      extension_(new QLabel(this)),
+      format_(new QComboBox(this)),
+      quality_(new QComboBox(this)),
       resolution_(new QComboBox(this)),
       customWidth_(integerField(kFrameSideLimit, this)),
       customX_(new QLabel(QStringLiteral("X"), this)),
@@ -148,6 +162,12 @@ OutputOptionsDialog::OutputOptionsDialog(const Settings& settings,
   for (const CompressorInfo& compressor : compressors_)
     compressor_->addItem(compressor.description);
   compressor_->setCurrentIndex(fields.compressor);
+  format_->setCurrentIndex(fields.format);
+  extension_->setText(
+      QStringLiteral("<b>%1</b>")
+          .arg(QString::fromLatin1(containers()[size_t(fields.format)].extension).toUpper()));
+  connect(format_, &QComboBox::currentIndexChanged, this, &OutputOptionsDialog::formatChanged);
+  quality_->setCurrentIndex(fields.quality);
   frameRate_->setValue(fields.frameRate);
   showThumb_->setChecked(fields.showThumb);
 }
@@ -184,9 +204,9 @@ QWidget* OutputOptionsDialog::outputPage() {
   auto* nameCaption = new QLabel(QStringLiteral("File Name: \nw/o extens."), page);
   nameCaption->setBuddy(name_);
   name_->setAccessibleName(QStringLiteral("File Name"));
-  auto* extension = new QLabel(QStringLiteral("<b>.AVI</b>"), page);
+  extension_->setObjectName(QStringLiteral("extension"));
   grid->addWidget(nameCaption, row, 0);
-  grid->addLayout(line({name_, extension}, false), row++, 1);
+  grid->addLayout(line({name_, extension_}, false), row++, 1);
 
   resolution_->setObjectName(QStringLiteral("resolution"));
   resolution_->setEditable(true);
@@ -202,8 +222,17 @@ QWidget* OutputOptionsDialog::outputPage() {
   addRow(QStringLiteral("Resolution:"), resolution_,
          line({resolution_, customWidth_, customX_, customHeight_}, true));
 
+  format_->setObjectName(QStringLiteral("format"));
+  for (const ContainerInfo& container : containers())
+    format_->addItem(QLatin1String(container.name));
+  addRow(QStringLiteral("Format:"), format_, line({format_}, true));
+
   compressor_->setObjectName(QStringLiteral("compressor"));
   addRow(QStringLiteral("Video compressor:"), compressor_, line({compressor_}, true));
+
+  quality_->setObjectName(QStringLiteral("quality"));
+  quality_->addItems({QStringLiteral("High"), QStringLiteral("Standard"), QStringLiteral("Small")});
+  addRow(QStringLiteral("Quality:"), quality_, line({quality_}, true));
 
   frameRate_->setObjectName(QStringLiteral("frameRate"));
   addRow(QStringLiteral("Frame rate:"), frameRate_,
@@ -229,9 +258,10 @@ QWidget* OutputOptionsDialog::programPage() {
 }
 
 OutputFields OutputOptionsDialog::fields() const {
-  return {folder_->text(),       name_->text(),          resolution_->currentText(),
-          customWidth_->value(), customHeight_->value(), compressor_->currentIndex(),
-          frameRate_->value(),   showThumb_->isChecked()};
+  return {folder_->text(),         name_->text(),           resolution_->currentText(),
+          customWidth_->value(),   customHeight_->value(),  compressor_->currentIndex(),
+          frameRate_->value(),     showThumb_->isChecked(), format_->currentIndex(),
+          quality_->currentIndex()};
 }
 
 void OutputOptionsDialog::okClicked() {
@@ -256,6 +286,22 @@ void OutputOptionsDialog::resolutionChanged(const QString& text) {
   customHeight_->setVisible(custom);
 }
 
+void OutputOptionsDialog::formatChanged(int index) {
+  const ContainerInfo& format = containers()[size_t(index)];
+  extension_->setText(
+      QStringLiteral("<b>%1</b>").arg(QString::fromLatin1(format.extension).toUpper()));
+  const int current = compressor_->currentIndex();
+  const QString wanted = compressorFor(
+      current >= 0 ? compressors_[size_t(current)].code : QString(), format.container);
+  compressors_ = availableCompressors(format.container);
+  compressor_->clear();
+  for (const CompressorInfo& compressor : compressors_) {
+    compressor_->addItem(compressor.description);
+    if (compressor.code == wanted) compressor_->setCurrentIndex(compressor_->count() - 1);
+  }
+  if (compressor_->currentIndex() < 0) compressor_->setCurrentIndex(0);
+}
+
 void OutputOptionsDialog::showEvent(QShowEvent* event) {
   pages_->setCurrentIndex(0);
   centreOnScreen(this);
@@ -264,7 +310,8 @@ void OutputOptionsDialog::showEvent(QShowEvent* event) {
 
 bool editOutputOptions(QWidget* parent, Settings& settings) {
   settings.fileName.remove('"');
-  OutputOptionsDialog dialog(settings, availableCompressors(), parent);
+  OutputOptionsDialog dialog(settings, availableCompressors(settings.outputOptions().container()),
+                             parent);
   if (dialog.exec() != QDialog::Accepted) return false;
   settings = dialog.settings();
   return true;

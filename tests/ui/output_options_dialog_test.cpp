@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -188,6 +189,35 @@ TEST(OutputOptions, KeepsTheInstalledCompressorFrameRateAndThumbnails) {
     EXPECT_EQ(settings.showThumb, show);
     EXPECT_EQ(settings.frameRate, 12);
   }
+}
+
+// The Format list: the compressor list follows it, the chosen compressor
+// stays where the format can hold it, and OK stores the file with the
+// format's extension and the quality; the settings reopen on that format.
+TEST(OutputOptions, TheFormatChoosesTheExtensionAndTheCompressors) {
+  Settings settings = someSettings();
+  settings.aviCodec = "x264";
+  EXPECT_TRUE(runOptions(settings, [&](const Form& f) {
+    QComboBox* format = f.field<QComboBox>("format");
+    EXPECT_EQ(format->currentText(), "AVI");
+    format->setCurrentText("WebM");
+    EXPECT_EQ(f.compressor()->count(), int(availableCompressors(Container::Webm).size()));
+    EXPECT_EQ(f.compressor()->currentText(), "VP9 (libvpx)");
+    format->setCurrentText("MP4");
+    EXPECT_EQ(f.field<QLabel>("extension")->text(), "<b>.MP4</b>");
+    EXPECT_EQ(f.compressor()->currentText(), "x264 H.264/MPEG-4 AVC Codec");
+    f.field<QComboBox>("quality")->setCurrentText("High");
+    f.ok();
+  }));
+  EXPECT_EQ(settings.fileName, videos() + "/show.mp4");
+  EXPECT_EQ(settings.aviCodec, "x264");
+  EXPECT_EQ(settings.quality, int(Quality::High));
+  EXPECT_TRUE(runOptions(settings, [&](const Form& f) {
+                EXPECT_EQ(f.field<QComboBox>("format")->currentText(), "MP4");
+                EXPECT_EQ(f.field<QComboBox>("quality")->currentText(), "High");
+                EXPECT_EQ(f.compressor()->currentText(), "x264 H.264/MPEG-4 AVC Codec");
+                f.cancel();
+              }) == false);
 }
 
 // A refused OK says why, keeps the dialog open and stores nothing; once the
