@@ -17,6 +17,15 @@ std::vector<double> trackSeconds(const Soundtrack& soundtrack) {
   return seconds;
 }
 
+std::optional<double> declaredTrackSeconds(const QString& path) {
+  try {
+    const double seconds = AudioReader(path).declaredSeconds();
+    if (seconds > 0) return seconds;
+  } catch (const MediaError&) {
+  }
+  return std::nullopt;
+}
+
 std::optional<QString> checkSoundtrack(const Soundtrack& soundtrack) {
   try {
     for (const QString& track : soundtrack.tracks) AudioReader reader(track);

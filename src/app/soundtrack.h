@@ -42,6 +42,10 @@ std::vector<double> trackSeconds(const Soundtrack& soundtrack);
 // music is too short for them.
 std::optional<QString> fitToMusic(std::vector<SlideRow>& rows, double seconds, int frameRate);
 
+// The length of a track as its file declares it, without decoding it;
+// nothing when it declares none or cannot be read.
+std::optional<double> declaredTrackSeconds(const QString& path);
+
 // Opens each track to see that its sound can be read: nothing, or the
 // message naming the first that cannot and why. A conversion asks this
 // before it creates anything.

@@ -240,9 +240,7 @@ void MainWindow::convertOrStop() {
 
   showConvertButton(true);
   // The show as it stands: edits from now on are for the next conversion.
-  conversion_ = std::make_unique<ConversionJob>(
-      slides_.snapshot(), OutputOptions{settings_.fileName, settings_.aviCodec, settings_.frameRate,
-                                        QSize(settings_.resX, settings_.resY)});
+  conversion_ = std::make_unique<ConversionJob>(slides_.snapshot(), settings_.outputOptions());
   connect(conversion_.get(), &ConversionJob::progress, progress_, &QProgressBar::setValue);
   connect(conversion_.get(), &ConversionJob::finished, this, &MainWindow::conversionFinished);
   conversion_->start();

@@ -2,11 +2,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -85,6 +87,11 @@ OutputFields outputFields(const Settings& settings,
   for (size_t i = 0; i < containers().size(); ++i)
     if (containers()[i].container == format) fields.format = int(i);
   fields.quality = settings.quality;
+  fields.music = settings.music;
+  fields.musicLoop = settings.musicLoop;
+  fields.fadeIn = settings.fadeIn;
+  fields.fadeOut = settings.fadeOut;
+  fields.loudness = settings.loudness;
   return fields;
 }
 
@@ -111,6 +118,11 @@ QString storeOutputFields(const OutputFields& fields,
   stored.fileName = fields.folder + separator + fields.name +
                     QLatin1String(containers()[size_t(format)].extension);
   stored.quality = fields.quality;
+  stored.music = fields.music;
+  stored.musicLoop = fields.musicLoop;
+  stored.fadeIn = float(fields.fadeIn);
+  stored.fadeOut = float(fields.fadeOut);
+  stored.loudness = fields.loudness;
   stored.resX = size.width;
   stored.resY = size.height;
   stored.aviCodec = compressors[size_t(fields.compressor)].code;
@@ -139,11 +151,18 @@ OutputOptionsDialog::OutputOptionsDialog(const Settings& settings,
       customHeight_(integerField(kFrameSideLimit, this)),
       compressor_(new QComboBox(this)),
       frameRate_(integerField(kFrameRateLimit, this)),
-      showThumb_(new QCheckBox(QStringLiteral("Show Thumbnails"), this)) {
+      showThumb_(new QCheckBox(QStringLiteral("Show Thumbnails"), this)),
+      tracks_(new QListWidget(this)),
+      musicTotal_(new QLabel(this)),
+      musicLoop_(new QCheckBox(QStringLiteral("Start the music again when it ends"), this)),
+      fadeIn_(new QDoubleSpinBox(this)),
+      fadeOut_(new QDoubleSpinBox(this)),
+      loudness_(new QCheckBox(QStringLiteral("Bring the music to -16 LUFS (EBU R128)"), this)) {
   setWindowTitle(QStringLiteral("Select output options and program settings"));
   pages_->setObjectName(QStringLiteral("pages"));
   pages_->addTab(outputPage(), QStringLiteral("Output options"));
   pages_->addTab(programPage(), QStringLiteral("Program settings"));
+  pages_->addTab(musicPage(), QStringLiteral("Music"));
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages_);
@@ -169,6 +188,11 @@ OutputOptionsDialog::OutputOptionsDialog(const Settings& settings,
   connect(format_, &QComboBox::currentIndexChanged, this, &OutputOptionsDialog::formatChanged);
   quality_->setCurrentIndex(fields.quality);
   frameRate_->setValue(fields.frameRate);
+  showTracks(fields.music, 0);
+  musicLoop_->setChecked(fields.musicLoop);
+  fadeIn_->setValue(fields.fadeIn);
+  fadeOut_->setValue(fields.fadeOut);
+  loudness_->setChecked(fields.loudness);
   showThumb_->setChecked(fields.showThumb);
 }
 
@@ -257,11 +281,117 @@ QWidget* OutputOptionsDialog::programPage() {
   return page;
 }
 
+QWidget* OutputOptionsDialog::musicPage() {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("music"));
+  auto* layout = new QGridLayout(page);
+  tracks_->setObjectName(QStringLiteral("musicTracks"));
+  tracks_->setAccessibleName(QStringLiteral("Music tracks"));
+  layout->addWidget(tracks_, 0, 0, 5, 1);
+  const auto button = [&](const char* name, const QString& text, int row, auto clicked) {
+    auto* b = new QPushButton(text, page);
+    b->setObjectName(QLatin1String(name));
+    connect(b, &QPushButton::clicked, this, clicked);
+    layout->addWidget(b, row, 1);
+  };
+  button("addTrack", QStringLiteral("Add..."), 0, [this] { addTracks(); });
+  button("removeTrack", QStringLiteral("Remove"), 1, [this] {
+    QStringList paths = tracks();
+    const int row = tracks_->currentRow();
+    if (row < 0) return;
+    paths.removeAt(row);
+    showTracks(paths, std::min(row, int(paths.size()) - 1));
+  });
+  button("trackUp", QStringLiteral("Up"), 2, [this] { moveTrack(-1); });
+  button("trackDown", QStringLiteral("Down"), 3, [this] { moveTrack(1); });
+  musicTotal_->setObjectName(QStringLiteral("musicTotal"));
+  layout->addWidget(musicTotal_, 5, 0, 1, 2);
+  musicLoop_->setObjectName(QStringLiteral("musicLoop"));
+  layout->addWidget(musicLoop_, 6, 0, 1, 2);
+  const auto fade = [&](QDoubleSpinBox* field, const char* name, const QString& caption, int row) {
+    field->setObjectName(QLatin1String(name));
+    field->setRange(kFadeLimit.min, kFadeLimit.max);
+    field->setDecimals(1);
+    field->setSuffix(QStringLiteral(" s"));
+    auto* label = new QLabel(caption, page);
+    label->setBuddy(field);
+    auto* line = new QHBoxLayout;
+    line->addWidget(label);
+    line->addWidget(field);
+    line->addStretch();
+    layout->addLayout(line, row, 0, 1, 2);
+  };
+  fade(fadeIn_, "fadeIn", QStringLiteral("Fade in over:"), 7);
+  fade(fadeOut_, "fadeOut", QStringLiteral("Fade out over:"), 8);
+  loudness_->setObjectName(QStringLiteral("loudness"));
+  layout->addWidget(loudness_, 9, 0, 1, 2);
+  layout->setRowStretch(4, 1);
+  return page;
+}
+
+void OutputOptionsDialog::showTracks(const QStringList& paths, int current) {
+  tracks_->clear();
+  double total = 0;
+  bool known = true;
+  const auto clock = [](double seconds) {
+    const auto whole = qint64(seconds + 0.5);
+    return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
+  };
+  for (const QString& path : paths) {
+    const std::optional<double> seconds = declaredTrackSeconds(path);
+    known = known && seconds;
+    total += seconds.value_or(0);
+    auto* item = new QListWidgetItem(QStringLiteral("%1  (%2)")
+                                         .arg(path.mid(path.lastIndexOf(u'/') + 1),
+                                              seconds ? clock(*seconds) : QStringLiteral("?")),
+                                     tracks_);
+    item->setData(Qt::UserRole, path);
+    item->setToolTip(path);
+  }
+  tracks_->setCurrentRow(current);
+  musicTotal_->setText(paths.isEmpty()
+                           ? QStringLiteral("No music")
+                           : QStringLiteral("Music: %1%2").arg(clock(total), known ? "" : "+"));
+}
+
+QStringList OutputOptionsDialog::tracks() const {
+  QStringList paths;
+  for (int i = 0; i < tracks_->count(); ++i)
+    paths += tracks_->item(i)->data(Qt::UserRole).toString();
+  return paths;
+}
+
+void OutputOptionsDialog::addTracks() {
+  const QStringList chosen = QFileDialog::getOpenFileNames(
+      this, QStringLiteral("Add music"), QString(),
+      QStringLiteral("Music (*.mp3 *.m4a *.aac *.ogg *.oga *.opus *.flac *.wav);;All files (*)"));
+  if (!chosen.isEmpty()) showTracks(tracks() + chosen, int(tracks().size() + chosen.size()) - 1);
+}
+
+void OutputOptionsDialog::moveTrack(int step) {
+  QStringList paths = tracks();
+  const int row = tracks_->currentRow(), to = row + step;
+  if (row < 0 || to < 0 || to >= paths.size()) return;
+  paths.move(row, to);
+  showTracks(paths, to);
+}
+
 OutputFields OutputOptionsDialog::fields() const {
-  return {folder_->text(),         name_->text(),           resolution_->currentText(),
-          customWidth_->value(),   customHeight_->value(),  compressor_->currentIndex(),
-          frameRate_->value(),     showThumb_->isChecked(), format_->currentIndex(),
-          quality_->currentIndex()};
+  return {folder_->text(),
+          name_->text(),
+          resolution_->currentText(),
+          customWidth_->value(),
+          customHeight_->value(),
+          compressor_->currentIndex(),
+          frameRate_->value(),
+          showThumb_->isChecked(),
+          format_->currentIndex(),
+          quality_->currentIndex(),
+          tracks(),
+          musicLoop_->isChecked(),
+          fadeIn_->value(),
+          fadeOut_->value(),
+          loudness_->isChecked()};
 }
 
 void OutputOptionsDialog::okClicked() {

@@ -9,6 +9,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
+class QListWidget;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -31,6 +33,12 @@ struct OutputFields {
   bool showThumb = true;
   int format = 0;  // index in containers(): the file's extension
   int quality = int(Quality::Standard);
+  // The Music page.
+  QStringList music;
+  bool musicLoop = false;
+  double fadeIn = 0;
+  double fadeOut = 2;
+  bool loudness = false;
 };
 
 // The fields for `settings`: the output file split into folder and name (its
@@ -51,10 +59,11 @@ QString storeOutputFields(const OutputFields& fields,
 
 // "Select output options and program settings": the output file, its format,
 // the resolution, the compressor (of those the format can hold), the
-// quality and the frame rate on one page, whether the
-// slide list shows thumbnails on the other. The custom size and the frame
-// rate keep to the ranges of limits.h. OK is refused with a message while
-// storeOutputFields() refuses the fields.
+// quality and the frame rate on one page, whether the slide list shows
+// thumbnails on the second, the music on the third (its tracks with add,
+// remove, up and down, their lengths and total, loop, fades, loudness). The
+// custom size, the frame rate and the fades keep to the ranges of limits.h. OK is refused with a
+// message while storeOutputFields() refuses the fields.
 class OutputOptionsDialog : public QDialog {
   Q_OBJECT
 
@@ -72,6 +81,12 @@ class OutputOptionsDialog : public QDialog {
  private:
   QWidget* outputPage();
   QWidget* programPage();
+  QWidget* musicPage();
+  // The tracks' list from `paths`, each with its length, and their total.
+  void showTracks(const QStringList& paths, int current);
+  QStringList tracks() const;
+  void addTracks();
+  void moveTrack(int step);
   void okClicked();
   void browseFolder();
   void resolutionChanged(const QString& text);
@@ -94,6 +109,12 @@ class OutputOptionsDialog : public QDialog {
   QComboBox* compressor_;
   QSpinBox* frameRate_;
   QCheckBox* showThumb_;
+  QListWidget* tracks_;
+  QLabel* musicTotal_;
+  QCheckBox* musicLoop_;
+  QDoubleSpinBox* fadeIn_;
+  QDoubleSpinBox* fadeOut_;
+  QCheckBox* loudness_;
 };
 
 // The Options command: removes every double quote from the stored FileName

@@ -5,8 +5,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -218,6 +221,54 @@ TEST(OutputOptions, TheFormatChoosesTheExtensionAndTheCompressors) {
                 EXPECT_EQ(f.compressor()->currentText(), "x264 H.264/MPEG-4 AVC Codec");
                 f.cancel();
               }) == false);
+}
+
+// The Music page: the tracks with their lengths and total, moved and
+// removed; loop, fades and loudness stored at OK; a track that cannot be read
+// refuses OK with its name.
+TEST(OutputOptions, TheMusicPageKeepsTheTracksAndTheirOptions) {
+  const QString a = videos() + "/a.wav", b = videos() + "/b.wav";
+  for (const auto& [path, seconds] : {std::pair{a, "2"}, std::pair{b, "3.4"}}) {
+    const QString source = QStringLiteral("sine=d=") + seconds;
+    ASSERT_EQ(QProcess::execute("/usr/bin/ffmpeg", {"-v", "error", "-nostdin", "-f", "lavfi", "-i",
+                                                    source, "-y", path}),
+              0);
+  }
+  Settings settings = someSettings();
+  settings.music = {a, b};
+  EXPECT_TRUE(runOptions(settings, [&](const Form& f) {
+    auto* list = f.field<QListWidget>("musicTracks");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), "a.wav  (0:02)");
+    EXPECT_EQ(list->item(1)->text(), "b.wav  (0:03)");
+    EXPECT_EQ(f.field<QLabel>("musicTotal")->text(), "Music: 0:05");
+    list->setCurrentRow(1);
+    f.field<QPushButton>("trackUp")->click();
+    EXPECT_EQ(list->item(0)->text(), "b.wav  (0:03)");
+    f.field<QCheckBox>("musicLoop")->setChecked(true);
+    f.field<QDoubleSpinBox>("fadeOut")->setValue(3.5);
+    f.field<QCheckBox>("loudness")->setChecked(true);
+    f.ok();
+  }));
+  EXPECT_EQ(settings.music, (QStringList{b, a}));
+  EXPECT_TRUE(settings.musicLoop);
+  EXPECT_EQ(settings.fadeOut, 3.5f);
+  EXPECT_TRUE(settings.loudness);
+
+  settings.music = {a, videos() + "/gone.mp3"};
+  MessageLog messages;
+  EXPECT_TRUE(runOptions(settings, [&](const Form& f) {
+    f.ok();  // refused: the second track does not exist
+    auto* list = f.field<QListWidget>("musicTracks");
+    list->setCurrentRow(1);
+    f.field<QPushButton>("removeTrack")->click();
+    EXPECT_EQ(list->count(), 1);
+    f.ok();
+  }));
+  ASSERT_EQ(messages.texts.size(), 1);
+  EXPECT_TRUE(messages.texts[0].contains("Cannot read the audio file " + videos() + "/gone.mp3"))
+      << messages.texts[0].toStdString();
+  EXPECT_EQ(settings.music, QStringList{a});
 }
 
 // A refused OK says why, keeps the dialog open and stores nothing; once the
