@@ -123,6 +123,40 @@ TEST_F(SettingsTest, WhatIsSavedIsReadBack) {
   EXPECT_TRUE(gWarnings.isEmpty()) << gWarnings.join(u'\n').toStdString();
 }
 
+// The quality and music values: read back as saved, written only once used,
+// and a value out of bounds takes its default with a warning.
+TEST_F(SettingsTest, QualityAndMusicRoundTripAndAreWrittenOnlyOnceUsed) {
+  Settings settings;
+  store_.save(settings);
+  EXPECT_FALSE(readFile().contains(QStringLiteral("Music"))) << readFile().toStdString();
+  EXPECT_FALSE(readFile().contains(QStringLiteral("Quality")));
+
+  settings.quality = int(Quality::Small);
+  settings.bitRate = 4000;
+  settings.music = {QStringLiteral("/m/a|b 100%.mp3"), QStringLiteral("/m/ü.flac")};
+  settings.musicLoop = true;
+  settings.fadeIn = 1.5f;
+  settings.fadeOut = 0;
+  settings.fitMusic = true;
+  settings.loudness = true;
+  store_.save(settings);
+  EXPECT_EQ(store_.load(), settings);
+  EXPECT_TRUE(readFile().contains(QStringLiteral("\"Music\"=\"/m/a%7Cb 100%25.mp3|/m/ü.flac\"")))
+      << readFile().toStdString();
+  const OutputOptions options = settings.outputOptions();
+  EXPECT_EQ(options.quality, Quality::Small);
+  EXPECT_EQ(options.soundtrack.tracks, settings.music);
+  EXPECT_TRUE(options.soundtrack.loop && options.soundtrack.fitShow && options.soundtrack.loudness);
+  EXPECT_TRUE(gWarnings.isEmpty()) << gWarnings.join(u'\n').toStdString();
+
+  writeOptions(
+      QStringLiteral("\"Quality\"=dword:00000003\n\"MusicFadeOut\"=hex:00,00,00,00,00,00,59,40\n"));
+  const Settings read = store_.load();
+  EXPECT_EQ(read.quality, int(Quality::Standard));
+  EXPECT_EQ(read.fadeOut, 2.0f);
+  EXPECT_EQ(gWarnings.size(), 2) << gWarnings.join(u'\n').toStdString();
+}
+
 TEST_F(SettingsTest, AFloatStoredAsADwordIsDeletedAtStartAndItsDefaultUsed) {
   writeOptions(
       QStringLiteral("\"TimePhoto\"=dword:00000005\n"
