@@ -11,7 +11,8 @@
 
 namespace reelcraft {
 
-// The ten settings that persist between runs. The initialisers are the
+// The settings that persist between runs: the first program's ten, then the
+// video's quality and its music. The initialisers are the
 // defaults a first run uses, but for the output file's, which depends on the
 // user's folders: SettingsStore::defaults() gives it.
 struct Settings {
