@@ -1,4 +1,4 @@
-// reelcraft: photos in, AVI out.
+// reelcraft: photos in, video out.
 #include <malloc.h>
 
 #include <QApplication>
@@ -17,13 +17,20 @@ namespace {
 
 const char kUsage[] =
     "usage: reelcraft [SHOW]\n"
-    "       reelcraft [/inputfolder=DIR] /outputfile=FILE\n"
+    "       reelcraft [/inputfolder=DIR] /outputfile=FILE [/music=AUDIO]...\n"
     "       reelcraft /project=SHOW /outputfile=FILE\n"
     "  Opens the window, with the show file SHOW when it is given.\n"
-    "  With /outputfile=, converts without the window into the AVI video FILE:\n"
-    "  the photos in DIR and its subfolders, with the durations, transitions and\n"
+    "  With /outputfile=, converts without the window into the video FILE: the\n"
+    "  photos in DIR and its subfolders, with the durations, transitions and\n"
     "  output options stored in the settings; or the slides of the show file SHOW\n"
-    "  with its own output options (the settings' for those it lacks).\n"
+    "  with its own output options (the settings' for those it lacks). FILE's\n"
+    "  extension chooses the format: .avi (also for any other), .mp4, .mkv, .webm\n"
+    "  or .mov.\n"
+    "  /music=AUDIO       a track under the show; give it again for the next\n"
+    "  /quality=LEVEL     high, standard or small\n"
+    "  /fade=SECONDS      the music's fade-out at the end, 0 to 60 (0: none)\n"
+    "  /fitmusic          the photos' durations made to end with the music\n"
+    "  /loudness          the music brought to -16 LUFS\n"
     "  --help     this text\n"
     "  --version  the program's version\n"
     "  --verbose  also the messages of Qt and the libraries it uses\n"

@@ -8,8 +8,9 @@ cd "$(dirname "$0")/.."
 packages=(g++ cmake ninja-build pkg-config clang-format libgtest-dev libbenchmark-dev
           qt6-base-dev qt6-image-formats-plugins libqt6svg6 libgl-dev fonts-dejavu-core
           fonts-droid-fallback
-          libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libraw-dev
-          librsvg2-bin ffmpeg xvfb xauth xdotool imagemagick parallel python3-yaml)
+          libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libraw-dev
+          librsvg2-bin ffmpeg xvfb xauth xdotool imagemagick parallel python3-yaml
+          gstreamer1.0-tools gstreamer1.0-libav gstreamer1.0-plugins-good)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

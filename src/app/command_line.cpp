@@ -2,9 +2,23 @@
 
 #include <QFileInfo>
 
+#include "app/limits.h"
 #include "app/show_file.h"
 
 namespace reelcraft {
+
+namespace {
+
+std::optional<Quality> qualityNamed(const QString& name) {
+  for (const auto& [quality, text] :
+       {std::pair{Quality::High, "high"}, std::pair{Quality::Standard, "standard"},
+        std::pair{Quality::Small, "small"}}) {
+    if (name.compare(QLatin1String(text), Qt::CaseInsensitive) == 0) return quality;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 CommandLine parseCommandLine(const QStringList& args) {
   CommandLine result;
@@ -23,6 +37,14 @@ CommandLine parseCommandLine(const QStringList& args) {
     }
     if (arg == QLatin1String("--progress=lines")) {
       result.progressLines = true;
+      continue;
+    }
+    if (arg.compare(QLatin1String("/fitmusic"), Qt::CaseInsensitive) == 0) {
+      result.fitMusic = true;
+      continue;
+    }
+    if (arg.compare(QLatin1String("/loudness"), Qt::CaseInsensitive) == 0) {
+      result.loudness = true;
       continue;
     }
     // The key is everything up to and including the first "=": none without one.
@@ -46,6 +68,20 @@ CommandLine parseCommandLine(const QStringList& args) {
       result.captions = captionSourceFromKey(value);
       if (!result.captions && result.badValue.isEmpty())
         result.badValue = QStringLiteral("%1: not one of none, exif, date, filename").arg(arg);
+    } else if (key.compare(QLatin1String("/music="), Qt::CaseInsensitive) == 0) {
+      result.music += value;
+    } else if (key.compare(QLatin1String("/quality="), Qt::CaseInsensitive) == 0) {
+      result.quality = qualityNamed(value);
+      if (!result.quality && result.badValue.isEmpty())
+        result.badValue = arg + QStringLiteral(": the quality is high, standard or small");
+    } else if (key.compare(QLatin1String("/fade="), Qt::CaseInsensitive) == 0) {
+      bool number = false;
+      result.fade = value.toDouble(&number);
+      if ((!number || !kFadeLimit.contains(*result.fade)) && result.badValue.isEmpty()) {
+        result.badValue = arg + QStringLiteral(": the fade lasts %1 to %2 seconds")
+                                    .arg(kFadeLimit.min)
+                                    .arg(kFadeLimit.max);
+      }
     } else if (!arg.startsWith('-') &&
                (arg.endsWith(QLatin1Char('.') + QLatin1String(kShowSuffix), Qt::CaseInsensitive) ||
                 QFileInfo(arg).isFile())) {

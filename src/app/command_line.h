@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/slide_look_defaults.h"
+#include "media/video_format.h"
 
 namespace reelcraft {
 
@@ -28,8 +29,14 @@ struct CommandLine {
   // The new slides' motion and captions, over the stored settings.
   std::optional<MotionKind> motion;       // /motion=none|random|zoomin|...|pandown
   std::optional<CaptionSource> captions;  // /captions=none|exif|date|filename
-  // The first value that is not one of its key's ("/motion=spin: ..."), for
-  // the one line the program gives before it ends with status 2.
+  // The soundtrack and the video's quality, over the stored settings.
+  QStringList music;               // /music=FILE, each given in turn
+  std::optional<Quality> quality;  // /quality=high|standard|small
+  std::optional<double> fade;      // /fade=SECONDS: the fade-out
+  bool fitMusic = false;           // /fitmusic
+  bool loudness = false;           // /loudness
+  // The first value that is not one of its key's ("/quality=best: ..."),
+  // for the one line the program gives before it ends with status 2.
   QString badValue;
 };
 

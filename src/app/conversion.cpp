@@ -12,8 +12,11 @@
 #include "app/conversion_pipeline.h"
 #include "app/frame_plan.h"
 #include "app/photo_reader.h"
-#include "media/avi_writer.h"
+#include "app/soundtrack.h"
+#include "media/audio_reader.h"
+#include "media/compressors.h"
 #include "media/media_error.h"
+#include "media/video_writer.h"
 
 namespace reelcraft {
 
@@ -24,11 +27,16 @@ QString prepareOutputName(QString name) {
     // No file name at all: a folder, which the conversion refuses.
   } else if (dot <= slash) {
     name += QLatin1String(".avi");
-  } else if (name.mid(dot).toLower() != QLatin1String(".avi")) {
+  } else if (!containerOfFile(name)) {
     name = name.left(dot) + QLatin1String(".avi");
   }
   name.remove('"');
   return name;
+}
+
+VideoFormat OutputOptions::videoFormat() const {
+  const Container kind = container();
+  return {kind, compressorFor(compressor, kind), resolution, frameRate, quality, bitRate};
 }
 
 namespace {
@@ -145,15 +153,39 @@ ConversionResult runConversion(const std::vector<SlideRow>& rows, const OutputOp
   {
     // The temporary file goes with the writer unless finish() renamed it
     // over the output.
-    AviWriter writer;
+    VideoWriter writer;
     try {
-      writer.open(options.fileName, options.resolution, options.frameRate, options.compressor);
+      writer.open(options.fileName, options.videoFormat(), !options.soundtrack.isEmpty());
+      // The sound goes along with the frames: after each, up to its end.
+      const auto soundFrames = [&](std::int64_t videoFrames) {
+        return (videoFrames * kAudioRate + options.frameRate / 2) / options.frameRate;
+      };
+      std::optional<SoundtrackMix> mix;
+      if (!options.soundtrack.isEmpty()) {
+        const std::int64_t length = soundFrames(plan.totalFrames());
+        const double gain =
+            options.soundtrack.loudness ? soundtrackGain(options.soundtrack, length) : 1.0;
+        mix.emplace(options.soundtrack, length, gain);
+      }
+      std::vector<float> sound;
+      std::int64_t soundWritten = 0;
+      const auto writeSoundTo = [&](std::int64_t videoFrames) {
+        if (!mix) return;
+        const std::int64_t end = soundFrames(videoFrames);
+        sound.resize(std::size_t(kAudioRate / 10) * kAudioChannels);
+        while (soundWritten < end) {
+          const int count = mix->read(
+              sound.data(), int(std::min<std::int64_t>(end - soundWritten, kAudioRate / 10)));
+          if (count == 0) break;
+          writer.writeSound(sound.data(), count);
+          soundWritten += count;
+        }
+      };
       const int threads = conversionThreads();
       // One reader for each thread of the video: the photos keep pace with
       // the frames even of one-second slides.
       PhotoReader reader(options.resolution, threads);
-      ConversionPipeline pipeline(options.compressor, options.resolution, options.frameRate,
-                                  options.fileName, threads, control);
+      ConversionPipeline pipeline(options.videoFormat(), options.fileName, threads, control);
       std::vector<SlideLook> looks;
       for (const SlideRow& row : rows) looks.push_back(slideLook(row));
       Layout layout(options, plan, std::move(looks), pipeline, reader);
@@ -218,6 +250,7 @@ ConversionResult runConversion(const std::vector<SlideRow>& rows, const OutputOp
           if (written >= videoEnd || control.aborting()) break;
           writer.writeEncoded(frame);
           control.wrote(++written);
+          writeSoundTo(written);
           reportWritten();
           endWhenStopped();
         }

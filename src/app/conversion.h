@@ -85,7 +85,7 @@ struct ConversionResult {
   std::int64_t bytes = 0;  // the size of the video written
 };
 
-// Converts the slides into an AVI file on the calling thread: for each slide
+// Converts the slides into a video file on the calling thread: for each slide
 // its still frames, then the frames of its transition to the next photo
 // (for the last slide, to a plain black frame), each frame composed by the
 // effect at its progress (frame_plan.h). The frames are composed and

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "app/frame_plan.h"
-#include "media/avi_writer.h"
 #include "media/media_error.h"
+#include "media/video_writer.h"
 
 namespace reelcraft {
 
@@ -53,10 +53,10 @@ std::optional<QString> checkOutputOptions(const OutputOptions& options) {
   if (!kFrameRateLimit.contains(options.frameRate))
     return outOfRange(QStringLiteral("frame rate"), options.frameRate, kFrameRateLimit,
                       "frames per second");
-  if (const QString refused = AviWriter::refusal(size, options.frameRate, options.compressor);
-      !refused.isEmpty()) {
+  if (const QString refused = VideoWriter::refusal(options.videoFormat()); !refused.isEmpty()) {
     return cannotCreate(options.fileName, refused);
   }
+  if (std::optional<QString> problem = checkSoundtrack(options.soundtrack)) return problem;
   const QFileInfo folder(file.absolutePath());
   if (!folder.isDir()) {
     return cannotCreate(

@@ -14,8 +14,9 @@ namespace reelcraft {
 // bounds of limits.h. Each gives the first thing that keeps the conversion
 // from running, as a sentence naming the value and its bound, or nothing.
 
-// The frame size, rate and compressor (as the AVI writer would refuse them)
-// and the output name: not a folder, in a folder that exists. The unattended
+// The frame size, rate and compressor (as the video writer would refuse them),
+// the soundtrack's files (each must hold sound that can be read) and the
+// output name: not a folder, in a folder that exists. The unattended
 // run calls it before it scans the photos, and the output options dialog
 // before it takes its fields, so that OK refuses what Convert would.
 std::optional<QString> checkOutputOptions(const OutputOptions& options);

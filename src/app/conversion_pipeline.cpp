@@ -37,14 +37,11 @@ int conversionThreads() {
   return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-ConversionPipeline::ConversionPipeline(const QString& compressor, QSize size, int frameRate,
-                                       const QString& path, int threads,
+ConversionPipeline::ConversionPipeline(const VideoFormat& format, const QString& path, int threads,
                                        const ConversionControl& control)
-    : compressor_(compressor),
-      size_(size),
-      frameRate_(frameRate),
+    : format_(format),
       path_(path),
-      segment_(FrameEncoder::keyFrameInterval(compressor, frameRate)),
+      segment_(FrameEncoder::keyFrameInterval(format.compressor, format.frameRate)),
       // Per-frame segments: a few each, so that no worker waits for the
       // owner to take a single frame.
       window_(threads * std::max(segment_, 4)),
@@ -177,7 +174,7 @@ void ConversionPipeline::encodeSegment(int index, std::unique_lock<std::mutex>& 
   };
   try {
     lock.unlock();
-    FrameEncoder encoder(compressor_, size_, frameRate_, path_);
+    FrameEncoder encoder(format_, path_);
     Bitmap canvas;    // for the frames that are not a picture as it is
     Bitmap incoming;  // a moving incoming picture's frame
     lock.lock();

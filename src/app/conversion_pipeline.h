@@ -55,8 +55,8 @@ class ConversionPipeline {
  public:
   // `control` is watched: once it aborts, the workers end within a frame.
   // It must outlive the pipeline.
-  ConversionPipeline(const QString& compressor, QSize size, int frameRate, const QString& path,
-                     int threads, const ConversionControl& control);
+  ConversionPipeline(const VideoFormat& format, const QString& path, int threads,
+                     const ConversionControl& control);
   // Ends the workers, waiting for them (a frame at most).
   ~ConversionPipeline();
   ConversionPipeline(const ConversionPipeline&) = delete;
@@ -104,9 +104,7 @@ class ConversionPipeline {
   void fail(int frame, std::exception_ptr error);
   int frontier() const;
 
-  const QString compressor_;
-  const QSize size_;
-  const int frameRate_;
+  const VideoFormat format_;
   const QString path_;
   const int segment_;  // frames per segment
   const int window_;   // frames in hand at most

@@ -51,6 +51,14 @@ inline constexpr Limit kCaptionSizeLimit{0.01, 0.5};
 // The whole video: at most 2^31 - 1 frames, what the frame counters hold.
 inline constexpr double kMaxTotalFrames = 2147483647.0;
 
+// The music's fade-in and fade-out in seconds.
+inline constexpr Limit kFadeLimit{0, 60};
+
+// The video's quality level (0 high, 1 standard, 2 small) and its bit rate
+// in kbit/s (0: the quality level decides).
+inline constexpr Limit kQualityLimit{0, 2};
+inline constexpr Limit kBitRateLimit{0, 200000};
+
 // A photo: at most kMaxPhotoPixels (media/image_reader.h), 268 megapixels;
 // the reader refuses a larger one before it allocates anything for it.
 

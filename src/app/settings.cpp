@@ -41,7 +41,6 @@ struct Field {
   const char* key;
   Member member;
   std::optional<Limit> limit;
-  bool onlyWhenSet = false;  // not written while it is empty
 };
 
 const Field kFields[] = {
@@ -57,11 +56,19 @@ const Field kFields[] = {
     {"ShowThumb", &Settings::showThumb, std::nullopt},
     {"Motion", &Settings::motion, std::nullopt},
     {"Captions", &Settings::captions, std::nullopt},
-    {"PhotoFolder", &Settings::photoFolder, std::nullopt, true},
-    {"ShowFolder", &Settings::showFolder, std::nullopt, true},
-    {"RecentShows", &Settings::recentShows, std::nullopt, true},
-    {"WindowGeometry", &Settings::windowGeometry, std::nullopt, true},
-    {"ColumnWidths", &Settings::columnWidths, std::nullopt, true},
+    {"Quality", &Settings::quality, kQualityLimit},
+    {"BitRate", &Settings::bitRate, kBitRateLimit},
+    {"Music", &Settings::music, std::nullopt},
+    {"MusicLoop", &Settings::musicLoop, std::nullopt},
+    {"MusicFadeIn", &Settings::fadeIn, kFadeLimit},
+    {"MusicFadeOut", &Settings::fadeOut, kFadeLimit},
+    {"FitMusic", &Settings::fitMusic, std::nullopt},
+    {"Loudness", &Settings::loudness, std::nullopt},
+    {"PhotoFolder", &Settings::photoFolder, std::nullopt},
+    {"ShowFolder", &Settings::showFolder, std::nullopt},
+    {"RecentShows", &Settings::recentShows, std::nullopt},
+    {"WindowGeometry", &Settings::windowGeometry, std::nullopt},
+    {"ColumnWidths", &Settings::columnWidths, std::nullopt},
 };
 
 bool names(const RegistryEntry& entry, const Field& field) {
@@ -221,15 +228,26 @@ Settings readSettings(const RegistryFile& file, const Warner& warn) {
   return settings;
 }
 
+// The ten values every file gets; the later ones are written only where they
+// are already stored or differ from their defaults, so that the files of
+// those who never use them keep their ten lines.
+constexpr std::size_t kSeedFields = 10;
+
+bool storedOrChanged(const RegistryFile& file, const Settings& settings, const Field& field) {
+  static const Settings defaults;
+  const bool changed = std::visit(
+      [&](auto member) { return !(settings.*member == defaults.*member); }, field.member);
+  if (changed) return true;
+  const std::vector<RegistryEntry> entries = file.values(kSection);
+  return std::any_of(entries.begin(), entries.end(),
+                     [&](const RegistryEntry& entry) { return names(entry, field); });
+}
+
 // Writes our values into the section, replacing the lines that hold them.
 void store(RegistryFile& file, const Settings& settings) {
-  for (const Field& field : kFields) {
-    const bool empty = std::visit(
-        [&](auto member) {
-          return settings.*member == std::remove_cvref_t<decltype(settings.*member)>{};
-        },
-        field.member);
-    if (field.onlyWhenSet && empty) continue;
+  for (std::size_t i = 0; i < std::size(kFields); ++i) {
+    const Field& field = kFields[i];
+    if (i >= kSeedFields && !storedOrChanged(file, settings, field)) continue;
     file.setValue(kSection, QLatin1String(field.key), [&](const std::optional<RegistryValue>& old) {
       return encode(settings, field, old && old->kind == RegistryValue::String);
     });
@@ -298,7 +316,14 @@ bool writeFile(const QString& path, const RegistryFile& file, QString* error) {
 }  // namespace
 
 OutputOptions Settings::outputOptions() const {
-  return {prepareOutputName(fileName), aviCodec, frameRate, QSize(resX, resY)};
+  const Soundtrack soundtrack{music, musicLoop, fadeIn, fadeOut, fitMusic, loudness};
+  return {prepareOutputName(fileName),
+          aviCodec,
+          frameRate,
+          QSize(resX, resY),
+          Quality(quality),
+          bitRate,
+          soundtrack};
 }
 
 QString Settings::defaultVideoFileName() {

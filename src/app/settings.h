@@ -11,7 +11,8 @@
 
 namespace reelcraft {
 
-// The ten settings that persist between runs. The initialisers are the
+// The settings that persist between runs: the first program's ten, then the
+// video's quality and its music. The initialisers are the
 // defaults a first run uses, but for the output file's, which depends on the
 // user's folders: SettingsStore::defaults() gives it.
 struct Settings {
@@ -29,6 +30,15 @@ struct Settings {
   // "exif", "date", "filename"); another value reads as "none".
   QString motion = QStringLiteral("none");
   QString captions = QStringLiteral("none");
+  // The video's quality and its music, beyond the ten.
+  int quality = int(Quality::Standard);
+  int bitRate = 0;  // kbit/s; 0: the quality level decides
+  QStringList music;
+  bool musicLoop = false;
+  float fadeIn = 0.0f;
+  float fadeOut = 2.0f;
+  bool fitMusic = false;
+  bool loudness = false;
   // Remembered by the window between runs; written once they hold something.
   QString photoFolder;      // the last folder of Add Photo
   QString showFolder;       // the last folder of Open and Save As
@@ -97,7 +107,7 @@ class SettingsStore {
   // it is, and the defaults are used.
   Settings load() const;
 
-  // Writes the ten values into the section, keeping the rest of the file.
+  // Writes our values into the section, keeping the rest of the file.
   // Throws SettingsError when the file cannot be read or written.
   void save(const Settings& settings) const;
 

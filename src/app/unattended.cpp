@@ -20,6 +20,7 @@
 #include "app/slide_list.h"
 #include "app/slide_look_defaults.h"
 #include "media/image_reader.h"
+#include "media/media_error.h"
 
 namespace reelcraft {
 
@@ -180,6 +181,11 @@ int runUnattended(const CommandLine& commandLine, const Settings& settings, std:
   }
   OutputOptions options = show ? show->output : settings.outputOptions();
   options.fileName = prepareOutputName(commandLine.outputFile);
+  if (!commandLine.music.isEmpty()) options.soundtrack.tracks = commandLine.music;
+  if (commandLine.quality) options.quality = *commandLine.quality;
+  if (commandLine.fade) options.soundtrack.fadeOut = *commandLine.fade;
+  options.soundtrack.fitShow = options.soundtrack.fitShow || commandLine.fitMusic;
+  options.soundtrack.loudness = options.soundtrack.loudness || commandLine.loudness;
   // Settings the writer could not finish are refused before the scan.
   if (const std::optional<QString> problem = checkOutputOptions(options)) {
     say(messages, *problem);
@@ -189,11 +195,25 @@ int runUnattended(const CommandLine& commandLine, const Settings& settings, std:
     return tooFew(QStringLiteral("no folder was given with /inputfolder=DIR"));
 
   QString why = QStringLiteral("the show %1 holds fewer than two slides").arg(commandLine.project);
-  const std::vector<SlideRow> rows =
+  std::vector<SlideRow> rows =
       show ? show->slides
            : slidesFromFolder(folder, options.fileName, settings, lookOf(commandLine, settings),
                               messages, &why);
   if (rows.size() < 2) return tooFew(why);
+  if (options.soundtrack.fitShow && !options.soundtrack.isEmpty()) {
+    std::optional<QString> problem;
+    try {
+      double seconds = 0;
+      for (const double track : trackSeconds(options.soundtrack)) seconds += track;
+      problem = fitToMusic(rows, seconds, options.frameRate);
+    } catch (const MediaError& e) {
+      problem = e.message();
+    }
+    if (problem) {
+      say(messages, *problem);
+      return 1;
+    }
+  }
 
   // The conversion runs on a thread of its own while this one waits in an
   // event loop for its progress and its end.

@@ -15,16 +15,106 @@ constexpr std::uint32_t fourCc(const char (&text)[5]) {
          std::uint32_t(std::uint8_t(text[2])) << 16 | std::uint32_t(std::uint8_t(text[3])) << 24;
 }
 
+constexpr unsigned kAvi = containerBit(Container::Avi), kMp4 = containerBit(Container::Mp4),
+                   kMov = containerBit(Container::Mov), kMkv = containerBit(Container::Mkv),
+                   kWebm = containerBit(Container::Webm);
+
+// One thread and no log of their own: the bytes depend on the frames alone,
+// and the encoders speak only through our messages. VP9 at speed 4, which
+// encodes about as fast as x264's default.
+constexpr const char* kX265Options = "x265-params=pools=none:frame-threads=1:log-level=none";
+constexpr const char* kVp9Options = "row-mt=0;cpu-used=4;deadline=good";
+
 // The one table of compressors. Frames are 24-bit colour; the YUV compressors
-// subsample the colour as their decoders expect.
+// subsample the colour as their decoders expect. The quality levels (High,
+// Standard, Small): MPEG-style quantisers 1, the encoders' own lowest 2 and
+// 5; x264's constant rate factor 18, its own 23 and 28; x265's 22, 28 and
+// 32; VP9's 24, 33 and 40.
 constexpr Compressor kCompressors[] = {
-    {"mp42", "Microsoft MPEG-4 Video Codec V2", "msmpeg4v2", AV_PIX_FMT_YUV420P, fourCc("MP42"), 3},
-    {"dib ", "Full Frames (Uncompressed)", nullptr, AV_PIX_FMT_BGR24, 0, 0},
-    {"mjpg", "Motion JPEG", "mjpeg", AV_PIX_FMT_YUVJ422P, fourCc("MJPG"), 3},
-    {"xvid", "Xvid MPEG-4 Codec", "mpeg4", AV_PIX_FMT_YUV420P, fourCc("XVID"), 3},
-    {"x264", "x264 H.264/MPEG-4 AVC Codec", "libx264", AV_PIX_FMT_YUV420P, fourCc("X264"), 0},
-    {"hfyu", "Huffyuv Lossless Codec", "huffyuv", AV_PIX_FMT_RGB24, fourCc("HFYU"), 0},
+    {"mp42",
+     "Microsoft MPEG-4 Video Codec V2",
+     "msmpeg4v2",
+     AV_PIX_FMT_YUV420P,
+     fourCc("MP42"),
+     kAvi | kMkv,
+     QualityControl::Qscale,
+     {1, 0, 5},
+     nullptr},
+    {"dib ",
+     "Full Frames (Uncompressed)",
+     nullptr,
+     AV_PIX_FMT_BGR24,
+     0,
+     kAvi,
+     QualityControl::None,
+     {0, 0, 0},
+     nullptr},
+    {"mjpg",
+     "Motion JPEG",
+     "mjpeg",
+     AV_PIX_FMT_YUVJ422P,
+     fourCc("MJPG"),
+     kAvi | kMkv,
+     QualityControl::Qscale,
+     {1, 0, 5},
+     nullptr},
+    {"xvid",
+     "Xvid MPEG-4 Codec",
+     "mpeg4",
+     AV_PIX_FMT_YUV420P,
+     fourCc("XVID"),
+     kAvi | kMkv,
+     QualityControl::Qscale,
+     {1, 0, 5},
+     nullptr},
+    {"x264",
+     "x264 H.264/MPEG-4 AVC Codec",
+     "libx264",
+     AV_PIX_FMT_YUV420P,
+     fourCc("X264"),
+     kAvi | kMp4 | kMov | kMkv,
+     QualityControl::Crf,
+     {18, 0, 28},
+     nullptr},
+    {"hfyu",
+     "Huffyuv Lossless Codec",
+     "huffyuv",
+     AV_PIX_FMT_RGB24,
+     fourCc("HFYU"),
+     kAvi | kMkv,
+     QualityControl::None,
+     {0, 0, 0},
+     nullptr},
+    {"x265",
+     "x265 H.265/HEVC Codec",
+     "libx265",
+     AV_PIX_FMT_YUV420P,
+     0,
+     kMp4 | kMov | kMkv,
+     QualityControl::Crf,
+     {22, 28, 32},
+     kX265Options},
+    {"vp09",
+     "VP9 (libvpx)",
+     "libvpx-vp9",
+     AV_PIX_FMT_YUV420P,
+     0,
+     kWebm | kMkv,
+     QualityControl::Crf,
+     {24, 33, 40},
+     kVp9Options},
 };
+
+const Compressor* defaultFor(Container container) {
+  switch (container) {
+    case Container::Avi:
+      return findCompressor(u"mp42");
+    case Container::Webm:
+      return findCompressor(u"vp09");
+    default:
+      return findCompressor(u"x264");
+  }
+}
 
 }  // namespace
 
@@ -43,13 +133,34 @@ bool isAvailable(const Compressor& compressor) {
   return compressor.encoder == nullptr || avcodec_find_encoder_by_name(compressor.encoder);
 }
 
-std::vector<CompressorInfo> availableCompressors() {
+bool fitsContainer(const QString& code, Container container) {
+  const Compressor* compressor = findCompressor(code);
+  return compressor && (compressor->containers & containerBit(container));
+}
+
+QString defaultCompressor(Container container) {
+  return QString::fromLatin1(defaultFor(container)->code);
+}
+
+QString compressorFor(const QString& code, Container container) {
+  const Compressor* compressor = findCompressor(code);
+  return compressor && !(compressor->containers & containerBit(container))
+             ? defaultCompressor(container)
+             : code;
+}
+
+std::vector<CompressorInfo> availableCompressors(Container container) {
   std::vector<CompressorInfo> list;
-  for (const Compressor& compressor : kCompressors) {
+  const Compressor* first = defaultFor(container);
+  const auto add = [&](const Compressor& compressor) {
     if (isAvailable(compressor)) {
       list.push_back(
           {QString::fromLatin1(compressor.code), QString::fromUtf8(compressor.description)});
     }
+  };
+  add(*first);
+  for (const Compressor& compressor : kCompressors) {
+    if (&compressor != first && (compressor.containers & containerBit(container))) add(compressor);
   }
   return list;
 }

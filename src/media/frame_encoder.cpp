@@ -22,6 +22,9 @@ const QString kWrite = QStringLiteral("write a frame to the video file");
 constexpr int kKeyFrameSeconds = 10;
 constexpr int kMaxKeyFrameInterval = 600;
 
+// High-definition video, whose colours are BT.709, starts at 720 lines.
+constexpr int kHdLines = 720;
+
 // Uncompressed frames are DIBs: 24-bit rows padded to four bytes, bottom-up.
 int dibStride(int width) {
   return (width * 3 + 3) & ~3;
@@ -43,7 +46,9 @@ bool EncodedFrame::key() const {
 
 struct FrameEncoder::State {
   const Compressor& compressor;
+  VideoFormat format;
   QSize size;
+  YuvMatrix matrix;
   QString path;
   ffmpeg::CodecContextPtr encoder;  // none for uncompressed frames
   ffmpeg::FramePtr frame;           // the encoder's input, reused for every frame
@@ -52,8 +57,13 @@ struct FrameEncoder::State {
   ffmpeg::ScalerPtr converter;              // 32-bit pixels to the compressor's pixel format
   std::int64_t nextPts = 0;
 
-  State(const Compressor& compressor, QSize size, const QString& path)
-      : compressor(compressor), size(size), path(path), packet(av_packet_alloc()) {
+  State(const Compressor& compressor, const VideoFormat& format, const QString& path)
+      : compressor(compressor),
+        format(format),
+        size(format.size),
+        matrix(FrameEncoder::matrix(format)),
+        path(path),
+        packet(av_packet_alloc()) {
     if (!packet) outOfMemory();
   }
 
@@ -68,10 +78,11 @@ struct FrameEncoder::State {
   }
 
   // An FFmpeg error code when the encoder refuses the settings.
-  int openEncoder(int frameRate) {
+  int openEncoder() {
     const AVCodec* codec = avcodec_find_encoder_by_name(compressor.encoder);
     encoder.reset(avcodec_alloc_context3(codec));
     if (!encoder) outOfMemory();
+    const int frameRate = format.frameRate;
     encoder->width = size.width();
     encoder->height = size.height();
     encoder->time_base = {1, frameRate};
@@ -79,21 +90,45 @@ struct FrameEncoder::State {
     encoder->pix_fmt = compressor.pixelFormat;
     encoder->sample_aspect_ratio = {1, 1};
     encoder->gop_size = keyFrameInterval(QString::fromLatin1(compressor.code), frameRate);
-    encoder->max_b_frames = 0;  // an AVI has no presentation times: frames stay in order
+    // Frames stay in order: an AVI has no presentation times, and the
+    // writer numbers the frames as they come.
+    encoder->max_b_frames = 0;
     // One thread: the same frames give the same file on every machine. The
     // conversion encodes parts of the video side by side instead.
     encoder->thread_count = 1;
-    encoder->codec_tag = compressor.tag;
+    const bool avi = format.container == Container::Avi;
+    if (avi) encoder->codec_tag = compressor.tag;
     if (!(av_pix_fmt_desc_get(compressor.pixelFormat)->flags & AV_PIX_FMT_FLAG_RGB)) {
       encoder->colorspace = AVCOL_SPC_BT470BG;  // the matrix bgrxToYuv420 uses
     }
-    if (compressor.qscale > 0) {
-      encoder->flags |= AV_CODEC_FLAG_QSCALE;
-      encoder->global_quality = FF_QP2LAMBDA * compressor.qscale;
+    if (!avi && compressor.pixelFormat == AV_PIX_FMT_YUV420P) {
+      const bool hd = matrix == YuvMatrix::Bt709;
+      encoder->colorspace = hd ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
+      encoder->color_primaries = hd ? AVCOL_PRI_BT709 : AVCOL_PRI_SMPTE170M;
+      encoder->color_trc = hd ? AVCOL_TRC_BT709 : AVCOL_TRC_SMPTE170M;
+      encoder->color_range = AVCOL_RANGE_MPEG;
     }
-    // An AVI keeps no global header: the compressors repeat theirs in the
+    // Every container but the AVI keeps the compressor's header once, in
+    // the file's header; in an AVI the compressors repeat theirs in the
     // stream.
-    if (const int opened = avcodec_open2(encoder.get(), codec, nullptr); opened < 0) return opened;
+    if (!avi) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary* options = nullptr;
+    if (compressor.fixedOptions)
+      av_dict_parse_string(&options, compressor.fixedOptions, "=", ";", 0);
+    const int level = compressor.level(format.quality);
+    if (format.bitRate > 0 && compressor.control != QualityControl::None) {
+      encoder->bit_rate = std::int64_t(format.bitRate) * 1000;
+    } else if (compressor.control == QualityControl::Qscale) {
+      // The quantiser comes with each frame; none gives the encoder's
+      // lowest, 2.
+      encoder->flags |= AV_CODEC_FLAG_QSCALE;
+      if (level > 0) encoder->qmin = std::min(encoder->qmin, level);
+    } else if (level > 0 && compressor.control == QualityControl::Crf) {
+      av_dict_set_int(&options, "crf", level, 0);
+    }
+    const int opened = avcodec_open2(encoder.get(), codec, &options);
+    av_dict_free(&options);
+    if (opened < 0) return opened;
     frame.reset(av_frame_alloc());
     if (!frame) outOfMemory();
     frame->format = encoder->pix_fmt;
@@ -143,8 +178,10 @@ struct FrameEncoder::State {
     if (!encoder) return dib(source, out);
     if (const int writable = av_frame_make_writable(frame.get()); writable < 0) fail(writable);
     if (frame->format == AV_PIX_FMT_YUV420P) {
-      bgrxToYuv420(bitmap, {frame->data[0], frame->linesize[0], frame->data[1], frame->linesize[1],
-                            frame->data[2], frame->linesize[2]});
+      bgrxToYuv420(bitmap,
+                   {frame->data[0], frame->linesize[0], frame->data[1], frame->linesize[1],
+                    frame->data[2], frame->linesize[2]},
+                   matrix);
     } else {
       sws_scale(converter.get(), source.planes(), source.strides(), 0, size.height(), frame->data,
                 frame->linesize);
@@ -182,26 +219,29 @@ struct FrameEncoder::State {
       return;
     }
     frame->pts = nextPts++;
+    if (compressor.control == QualityControl::Qscale)
+      frame->quality = FF_QP2LAMBDA * compressor.level(format.quality);
     encode(frame.get(), out);
   }
 };
 
-FrameEncoder::FrameEncoder(const QString& code, QSize size, int frameRate, const QString& path) {
+FrameEncoder::FrameEncoder(const VideoFormat& format, const QString& path) {
+  const QString& code = format.compressor;
   const Compressor* compressor = findCompressor(code);
   if (!compressor) {
     throw MediaError(kCreate, path,
                      QStringLiteral("the video compressor \"%1\" is unknown").arg(code));
   }
-  state_ = std::make_unique<State>(*compressor, size, path);
+  state_ = std::make_unique<State>(*compressor, format, path);
   if (compressor->encoder) {
-    if (const int opened = state_->openEncoder(frameRate); opened < 0) {
+    if (const int opened = state_->openEncoder(); opened < 0) {
       throw MediaError(
           kCreate, path,
           QStringLiteral("the video compressor \"%1\" refuses %2 x %3 at %4 frames per second (%5)")
               .arg(code)
-              .arg(size.width())
-              .arg(size.height())
-              .arg(frameRate)
+              .arg(format.size.width())
+              .arg(format.size.height())
+              .arg(format.frameRate)
               .arg(ffmpeg::errorText(opened)));
     }
   }
@@ -233,11 +273,15 @@ int FrameEncoder::keyFrameInterval(const QString& code, int frameRate) {
                                       kMaxKeyFrameInterval));
 }
 
+YuvMatrix FrameEncoder::matrix(const VideoFormat& format) {
+  return format.container != Container::Avi && format.size.height() >= kHdLines ? YuvMatrix::Bt709
+                                                                                : YuvMatrix::Bt601;
+}
+
 void FrameEncoder::describe(AVCodecParameters* parameters) const {
   const State& state = *state_;
   if (state.encoder) {
     if (avcodec_parameters_from_context(parameters, state.encoder.get()) < 0) state.outOfMemory();
-    parameters->codec_tag = state.compressor.tag;
     return;
   }
   // Uncompressed frames need no encoder: the stream is described directly.

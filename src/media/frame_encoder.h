@@ -6,13 +6,15 @@
 #include <vector>
 
 #include "effects/bitmap.h"
+#include "media/video_format.h"
+#include "media/yuv420.h"
 
 struct AVCodecParameters;
 struct AVPacket;
 
 namespace reelcraft {
 
-// One frame of a video stream as the compressor made it, ready for the AVI
+// One frame of a video stream as the compressor made it, ready for the video
 // writer. Copies share the data.
 class EncodedFrame {
  public:
@@ -20,14 +22,17 @@ class EncodedFrame {
 
  private:
   friend class FrameEncoder;
-  friend class AviWriter;
+  friend class VideoWriter;
   std::shared_ptr<const AVPacket> packet_;
 };
 
 // Turns the program's 32-bit frames into the frames of one compressor: each
 // is converted to the compressor's pixel format (to planar 4:2:0 by
 // bgrxToYuv420, to any other by libswscale; uncompressed frames become
-// bottom-up 24-bit rows) and compressed. The first frame given is a key frame
+// bottom-up 24-bit rows) and compressed. In an AVI, 4:2:0 frames are BT.601
+// as they have always been; in the other containers BT.601 below 720 lines
+// and BT.709 from there on, the matrix and the studio range tagged in the
+// stream. The first frame given is a key frame
 // and so is every frame of a compressor that compresses each frame alone
 // (see keyFrameInterval()). The encoders run on one thread each, so what
 // comes out depends on the frames alone, never on the machine.
@@ -35,9 +40,9 @@ class EncodedFrame {
 // Failures throw MediaError naming `path`, the video file being made.
 class FrameEncoder {
  public:
-  // The compressor must be one that AviWriter::refusal() accepts with these
-  // settings; one that still refuses them throws.
-  FrameEncoder(const QString& compressor, QSize size, int frameRate, const QString& path);
+  // The format must be one that VideoWriter::refusal() accepts; one the
+  // encoder still refuses throws.
+  FrameEncoder(const VideoFormat& format, const QString& path);
   ~FrameEncoder();
   FrameEncoder(const FrameEncoder&) = delete;
   FrameEncoder& operator=(const FrameEncoder&) = delete;
@@ -56,8 +61,11 @@ class FrameEncoder {
   // seek.
   static int keyFrameInterval(const QString& compressor, int frameRate);
 
+  // The colour matrix of the format's 4:2:0 frames.
+  static YuvMatrix matrix(const VideoFormat& format);
+
  private:
-  friend class AviWriter;
+  friend class VideoWriter;
   // The stream's description for the file's header.
   void describe(AVCodecParameters* parameters) const;
 

@@ -18,10 +18,15 @@ struct Yuv420Planes {
   std::ptrdiff_t vStride;
 };
 
-// 32-bit BGRX to planar 4:2:0 in the BT.601 matrix at studio range (luma 16
-// to 235, chroma 16 to 240), what the MPEG-style compressors take. The chroma
-// of each 2 by 2 block comes from its average colour (centred siting). The
+// The colour matrices: BT.601 for standard-definition video, BT.709 for
+// 720 lines and more.
+enum class YuvMatrix { Bt601, Bt709 };
+
+// 32-bit BGRX to planar 4:2:0 in the matrix at studio range (luma 16 to 235,
+// chroma 16 to 240), what the MPEG-style compressors take. The chroma of
+// each 2 by 2 block comes from its average colour (centred siting). The
 // width and height are even.
-void bgrxToYuv420(ConstBitmapView bitmap, const Yuv420Planes& planes);
+void bgrxToYuv420(ConstBitmapView bitmap, const Yuv420Planes& planes,
+                  YuvMatrix matrix = YuvMatrix::Bt601);
 
 }  // namespace reelcraft

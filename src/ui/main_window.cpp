@@ -80,11 +80,15 @@ void MainWindow::applySettings() {
 }
 
 void MainWindow::updateStatusBar() {
-  status_->setText(QStringLiteral("Files: %1 | Output file: %2 | Resolution: %3 x %4")
-                       .arg(slides_.rowCount())
-                       .arg(settings_.fileName)
-                       .arg(settings_.resX)
-                       .arg(settings_.resY));
+  QString text = QStringLiteral("Files: %1 | Output file: %2 | Resolution: %3 x %4")
+                     .arg(slides_.rowCount())
+                     .arg(settings_.fileName)
+                     .arg(settings_.resX)
+                     .arg(settings_.resY);
+  // The format where it is not the AVI the name has always stood for.
+  if (const Container format = settings_.outputOptions().container(); format != Container::Avi)
+    text += QStringLiteral(" | Format: %1").arg(QLatin1String(containerInfo(format).name));
+  status_->setText(text);
 }
 
 void MainWindow::updateProgressVisibility() {
@@ -321,9 +325,7 @@ void MainWindow::convertOrStop() {
 
   showConvertButton(true);
   // The show as it stands: edits from now on are for the next conversion.
-  conversion_ = std::make_unique<ConversionJob>(
-      slides_.snapshot(), OutputOptions{settings_.fileName, settings_.aviCodec, settings_.frameRate,
-                                        QSize(settings_.resX, settings_.resY)});
+  conversion_ = std::make_unique<ConversionJob>(slides_.snapshot(), settings_.outputOptions());
   connect(conversion_.get(), &ConversionJob::progress, progress_, &QProgressBar::setValue);
   connect(conversion_.get(), &ConversionJob::finished, this, &MainWindow::conversionFinished);
   conversion_->start();

@@ -2,11 +2,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -50,10 +52,13 @@ QSpinBox* integerField(Limit limit, QWidget* parent) {
 }  // namespace
 
 const QStringList& resolutionPresets() {
-  static const QStringList presets{"1920 x 1080", "1366 x 768", "1280 x 720", "1280 x 1024",
-                                   "1024 x 768",  "852 x 480",  "800 x 600",  "720 x 576",
-                                   "720 x 480",   "704 x 480",  "640 x 480",  "480 x 576",
-                                   "480 x 480",   "352 x 288",  "352 x 240",  kCustom};
+  // Ultra HD, then the sizes the dialog always had, then the vertical and
+  // square frames of phones and video sites.
+  static const QStringList presets{"3840 x 2160", "1920 x 1080", "1366 x 768", "1280 x 720",
+                                   "1280 x 1024", "1024 x 768",  "852 x 480",  "800 x 600",
+                                   "720 x 576",   "720 x 480",   "704 x 480",  "640 x 480",
+                                   "480 x 576",   "480 x 480",   "352 x 288",  "352 x 240",
+                                   "1080 x 1920", "1080 x 1080", kCustom};
   return presets;
 }
 
@@ -78,6 +83,15 @@ OutputFields outputFields(const Settings& settings,
     if (compressors[i].code == settings.aviCodec) fields.compressor = int(i);
   fields.frameRate = settings.frameRate;
   fields.showThumb = settings.showThumb;
+  const Container format = containerOfFile(path).value_or(Container::Avi);
+  for (size_t i = 0; i < containers().size(); ++i)
+    if (containers()[i].container == format) fields.format = int(i);
+  fields.quality = settings.quality;
+  fields.music = settings.music;
+  fields.musicLoop = settings.musicLoop;
+  fields.fadeIn = settings.fadeIn;
+  fields.fadeOut = settings.fadeOut;
+  fields.loudness = settings.loudness;
   return fields;
 }
 
@@ -99,7 +113,16 @@ QString storeOutputFields(const OutputFields& fields,
 
   Settings stored = settings;
   const QString separator = fields.folder.endsWith('/') ? QString() : QStringLiteral("/");
-  stored.fileName = fields.folder + separator + fields.name + QLatin1String(".avi");
+  const int format =
+      fields.format >= 0 && size_t(fields.format) < containers().size() ? fields.format : 0;
+  stored.fileName = fields.folder + separator + fields.name +
+                    QLatin1String(containers()[size_t(format)].extension);
+  stored.quality = fields.quality;
+  stored.music = fields.music;
+  stored.musicLoop = fields.musicLoop;
+  stored.fadeIn = float(fields.fadeIn);
+  stored.fadeOut = float(fields.fadeOut);
+  stored.loudness = fields.loudness;
   stored.resX = size.width;
   stored.resY = size.height;
   stored.aviCodec = compressors[size_t(fields.compressor)].code;
@@ -119,17 +142,27 @@ OutputOptionsDialog::OutputOptionsDialog(const Settings& settings,
       pages_(new QTabWidget(this)),
       folder_(new QLineEdit(this)),
       name_(new QLineEdit(this)),
+      extension_(new QLabel(this)),
+      format_(new QComboBox(this)),
+      quality_(new QComboBox(this)),
       resolution_(new QComboBox(this)),
       customWidth_(integerField(kFrameSideLimit, this)),
       customX_(new QLabel(QStringLiteral("X"), this)),
       customHeight_(integerField(kFrameSideLimit, this)),
       compressor_(new QComboBox(this)),
       frameRate_(integerField(kFrameRateLimit, this)),
-      showThumb_(new QCheckBox(QStringLiteral("Show Thumbnails"), this)) {
+      showThumb_(new QCheckBox(QStringLiteral("Show Thumbnails"), this)),
+      tracks_(new QListWidget(this)),
+      musicTotal_(new QLabel(this)),
+      musicLoop_(new QCheckBox(QStringLiteral("Start the music again when it ends"), this)),
+      fadeIn_(new QDoubleSpinBox(this)),
+      fadeOut_(new QDoubleSpinBox(this)),
+      loudness_(new QCheckBox(QStringLiteral("Bring the music to -16 LUFS (EBU R128)"), this)) {
   setWindowTitle(QStringLiteral("Select output options and program settings"));
   pages_->setObjectName(QStringLiteral("pages"));
   pages_->addTab(outputPage(), QStringLiteral("Output options"));
   pages_->addTab(programPage(), QStringLiteral("Program settings"));
+  pages_->addTab(musicPage(), QStringLiteral("Music"));
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages_);
@@ -148,7 +181,18 @@ OutputOptionsDialog::OutputOptionsDialog(const Settings& settings,
   for (const CompressorInfo& compressor : compressors_)
     compressor_->addItem(compressor.description);
   compressor_->setCurrentIndex(fields.compressor);
+  format_->setCurrentIndex(fields.format);
+  extension_->setText(
+      QStringLiteral("<b>%1</b>")
+          .arg(QString::fromLatin1(containers()[size_t(fields.format)].extension).toUpper()));
+  connect(format_, &QComboBox::currentIndexChanged, this, &OutputOptionsDialog::formatChanged);
+  quality_->setCurrentIndex(fields.quality);
   frameRate_->setValue(fields.frameRate);
+  showTracks(fields.music, 0);
+  musicLoop_->setChecked(fields.musicLoop);
+  fadeIn_->setValue(fields.fadeIn);
+  fadeOut_->setValue(fields.fadeOut);
+  loudness_->setChecked(fields.loudness);
   showThumb_->setChecked(fields.showThumb);
 }
 
@@ -184,9 +228,9 @@ QWidget* OutputOptionsDialog::outputPage() {
   auto* nameCaption = new QLabel(QStringLiteral("File Name: \nw/o extens."), page);
   nameCaption->setBuddy(name_);
   name_->setAccessibleName(QStringLiteral("File Name"));
-  auto* extension = new QLabel(QStringLiteral("<b>.AVI</b>"), page);
+  extension_->setObjectName(QStringLiteral("extension"));
   grid->addWidget(nameCaption, row, 0);
-  grid->addLayout(line({name_, extension}, false), row++, 1);
+  grid->addLayout(line({name_, extension_}, false), row++, 1);
 
   resolution_->setObjectName(QStringLiteral("resolution"));
   resolution_->setEditable(true);
@@ -202,8 +246,17 @@ QWidget* OutputOptionsDialog::outputPage() {
   addRow(QStringLiteral("Resolution:"), resolution_,
          line({resolution_, customWidth_, customX_, customHeight_}, true));
 
+  format_->setObjectName(QStringLiteral("format"));
+  for (const ContainerInfo& container : containers())
+    format_->addItem(QLatin1String(container.name));
+  addRow(QStringLiteral("Format:"), format_, line({format_}, true));
+
   compressor_->setObjectName(QStringLiteral("compressor"));
   addRow(QStringLiteral("Video compressor:"), compressor_, line({compressor_}, true));
+
+  quality_->setObjectName(QStringLiteral("quality"));
+  quality_->addItems({QStringLiteral("High"), QStringLiteral("Standard"), QStringLiteral("Small")});
+  addRow(QStringLiteral("Quality:"), quality_, line({quality_}, true));
 
   frameRate_->setObjectName(QStringLiteral("frameRate"));
   addRow(QStringLiteral("Frame rate:"), frameRate_,
@@ -228,10 +281,117 @@ QWidget* OutputOptionsDialog::programPage() {
   return page;
 }
 
+QWidget* OutputOptionsDialog::musicPage() {
+  auto* page = new QWidget;
+  page->setObjectName(QStringLiteral("music"));
+  auto* layout = new QGridLayout(page);
+  tracks_->setObjectName(QStringLiteral("musicTracks"));
+  tracks_->setAccessibleName(QStringLiteral("Music tracks"));
+  layout->addWidget(tracks_, 0, 0, 5, 1);
+  const auto button = [&](const char* name, const QString& text, int row, auto clicked) {
+    auto* b = new QPushButton(text, page);
+    b->setObjectName(QLatin1String(name));
+    connect(b, &QPushButton::clicked, this, clicked);
+    layout->addWidget(b, row, 1);
+  };
+  button("addTrack", QStringLiteral("Add..."), 0, [this] { addTracks(); });
+  button("removeTrack", QStringLiteral("Remove"), 1, [this] {
+    QStringList paths = tracks();
+    const int row = tracks_->currentRow();
+    if (row < 0) return;
+    paths.removeAt(row);
+    showTracks(paths, std::min(row, int(paths.size()) - 1));
+  });
+  button("trackUp", QStringLiteral("Up"), 2, [this] { moveTrack(-1); });
+  button("trackDown", QStringLiteral("Down"), 3, [this] { moveTrack(1); });
+  musicTotal_->setObjectName(QStringLiteral("musicTotal"));
+  layout->addWidget(musicTotal_, 5, 0, 1, 2);
+  musicLoop_->setObjectName(QStringLiteral("musicLoop"));
+  layout->addWidget(musicLoop_, 6, 0, 1, 2);
+  const auto fade = [&](QDoubleSpinBox* field, const char* name, const QString& caption, int row) {
+    field->setObjectName(QLatin1String(name));
+    field->setRange(kFadeLimit.min, kFadeLimit.max);
+    field->setDecimals(1);
+    field->setSuffix(QStringLiteral(" s"));
+    auto* label = new QLabel(caption, page);
+    label->setBuddy(field);
+    auto* line = new QHBoxLayout;
+    line->addWidget(label);
+    line->addWidget(field);
+    line->addStretch();
+    layout->addLayout(line, row, 0, 1, 2);
+  };
+  fade(fadeIn_, "fadeIn", QStringLiteral("Fade in over:"), 7);
+  fade(fadeOut_, "fadeOut", QStringLiteral("Fade out over:"), 8);
+  loudness_->setObjectName(QStringLiteral("loudness"));
+  layout->addWidget(loudness_, 9, 0, 1, 2);
+  layout->setRowStretch(4, 1);
+  return page;
+}
+
+void OutputOptionsDialog::showTracks(const QStringList& paths, int current) {
+  tracks_->clear();
+  double total = 0;
+  bool known = true;
+  const auto clock = [](double seconds) {
+    const auto whole = qint64(seconds + 0.5);
+    return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
+  };
+  for (const QString& path : paths) {
+    const std::optional<double> seconds = declaredTrackSeconds(path);
+    known = known && seconds;
+    total += seconds.value_or(0);
+    auto* item = new QListWidgetItem(QStringLiteral("%1  (%2)")
+                                         .arg(path.mid(path.lastIndexOf(u'/') + 1),
+                                              seconds ? clock(*seconds) : QStringLiteral("?")),
+                                     tracks_);
+    item->setData(Qt::UserRole, path);
+    item->setToolTip(path);
+  }
+  tracks_->setCurrentRow(current);
+  musicTotal_->setText(paths.isEmpty()
+                           ? QStringLiteral("No music")
+                           : QStringLiteral("Music: %1%2").arg(clock(total), known ? "" : "+"));
+}
+
+QStringList OutputOptionsDialog::tracks() const {
+  QStringList paths;
+  for (int i = 0; i < tracks_->count(); ++i)
+    paths += tracks_->item(i)->data(Qt::UserRole).toString();
+  return paths;
+}
+
+void OutputOptionsDialog::addTracks() {
+  const QStringList chosen = QFileDialog::getOpenFileNames(
+      this, QStringLiteral("Add music"), QString(),
+      QStringLiteral("Music (*.mp3 *.m4a *.aac *.ogg *.oga *.opus *.flac *.wav);;All files (*)"));
+  if (!chosen.isEmpty()) showTracks(tracks() + chosen, int(tracks().size() + chosen.size()) - 1);
+}
+
+void OutputOptionsDialog::moveTrack(int step) {
+  QStringList paths = tracks();
+  const int row = tracks_->currentRow(), to = row + step;
+  if (row < 0 || to < 0 || to >= paths.size()) return;
+  paths.move(row, to);
+  showTracks(paths, to);
+}
+
 OutputFields OutputOptionsDialog::fields() const {
-  return {folder_->text(),       name_->text(),          resolution_->currentText(),
-          customWidth_->value(), customHeight_->value(), compressor_->currentIndex(),
-          frameRate_->value(),   showThumb_->isChecked()};
+  return {folder_->text(),
+          name_->text(),
+          resolution_->currentText(),
+          customWidth_->value(),
+          customHeight_->value(),
+          compressor_->currentIndex(),
+          frameRate_->value(),
+          showThumb_->isChecked(),
+          format_->currentIndex(),
+          quality_->currentIndex(),
+          tracks(),
+          musicLoop_->isChecked(),
+          fadeIn_->value(),
+          fadeOut_->value(),
+          loudness_->isChecked()};
 }
 
 void OutputOptionsDialog::okClicked() {
@@ -256,6 +416,22 @@ void OutputOptionsDialog::resolutionChanged(const QString& text) {
   customHeight_->setVisible(custom);
 }
 
+void OutputOptionsDialog::formatChanged(int index) {
+  const ContainerInfo& format = containers()[size_t(index)];
+  extension_->setText(
+      QStringLiteral("<b>%1</b>").arg(QString::fromLatin1(format.extension).toUpper()));
+  const int current = compressor_->currentIndex();
+  const QString wanted = compressorFor(
+      current >= 0 ? compressors_[size_t(current)].code : QString(), format.container);
+  compressors_ = availableCompressors(format.container);
+  compressor_->clear();
+  for (const CompressorInfo& compressor : compressors_) {
+    compressor_->addItem(compressor.description);
+    if (compressor.code == wanted) compressor_->setCurrentIndex(compressor_->count() - 1);
+  }
+  if (compressor_->currentIndex() < 0) compressor_->setCurrentIndex(0);
+}
+
 void OutputOptionsDialog::showEvent(QShowEvent* event) {
   pages_->setCurrentIndex(0);
   centreOnScreen(this);
@@ -264,7 +440,8 @@ void OutputOptionsDialog::showEvent(QShowEvent* event) {
 
 bool editOutputOptions(QWidget* parent, Settings& settings) {
   settings.fileName.remove('"');
-  OutputOptionsDialog dialog(settings, availableCompressors(), parent);
+  OutputOptionsDialog dialog(settings, availableCompressors(settings.outputOptions().container()),
+                             parent);
   if (dialog.exec() != QDialog::Accepted) return false;
   settings = dialog.settings();
   return true;

@@ -45,6 +45,25 @@ TEST(CommandLine, MotionAndCaptionsAreChosenByNameAndABadOneIsNamed) {
             "/captions=all: not one of none, exif, date, filename");
 }
 
+TEST(CommandLine, MusicAndQualityValues) {
+  const CommandLine cl = parseCommandLine({"/music=/m/a.mp3", "/MUSIC=/m/B.flac", "/quality=Small",
+                                           "/fade=3.5", "/FitMusic", "/loudness"});
+  EXPECT_EQ(cl.music, (QStringList{"/m/a.mp3", "/m/B.flac"}));
+  EXPECT_EQ(cl.quality, Quality::Small);
+  EXPECT_EQ(cl.fade, 3.5);
+  EXPECT_TRUE(cl.fitMusic);
+  EXPECT_TRUE(cl.loudness);
+  EXPECT_TRUE(cl.badValue.isEmpty());
+  EXPECT_TRUE(cl.ignored.isEmpty());
+  // The first bad value is the one named.
+  for (const auto& [args, bad] :
+       {std::pair{QStringList{"/quality=best", "/fade=x"}, QString("/quality=best")},
+        std::pair{QStringList{"/fade=61"}, QString("/fade=61")},
+        std::pair{QStringList{"/fade=x", "/quality=high"}, QString("/fade=x")}}) {
+    EXPECT_TRUE(parseCommandLine(args).badValue.startsWith(bad + ": ")) << bad.toStdString();
+  }
+}
+
 TEST(CommandLine, ListsWhatItIgnores) {
   const CommandLine cl = parseCommandLine(
       {"--inputfolder=x", "/bogus=1", "/inputfolder", "DIR", "/InputFolder=/p", "--verbose"});

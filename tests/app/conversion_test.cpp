@@ -475,15 +475,18 @@ TEST_F(ConversionTest, AnUnfinishedVideoThatStaysIsNamed) {
   EXPECT_FALSE(told.contains("left as it was")) << told.toStdString();
 }
 
-TEST(OutputName, ForcesTheAviExtensionAndDropsQuotes) {
+TEST(OutputName, KeepsAVideoExtensionElseForcesAviAndDropsQuotes) {
   struct Case {
     const char* in;
     const char* out;
   };
   const Case cases[] = {
-      {"/v/show.mpg", "/v/show.avi"},   {"/v/show.AVI", "/v/show.AVI"},
-      {"/v/show", "/v/show.avi"},       {"/v.d/show", "/v.d/show.avi"},
-      {"\"/v/a b.avi\"", "/v/a b.avi"}, {"/v/folder/", "/v/folder/"},
+      {"/v/show.mpg", "/v/show.avi"},       {"/v/show.AVI", "/v/show.AVI"},
+      {"/v/show", "/v/show.avi"},           {"/v.d/show", "/v.d/show.avi"},
+      {"\"/v/a b.avi\"", "/v/a b.avi"},     {"/v/folder/", "/v/folder/"},
+      {"/v/show.mp4", "/v/show.mp4"},       {"/v/show.MKV", "/v/show.MKV"},
+      {"/v/show.webm", "/v/show.webm"},     {"/v/show.mov", "/v/show.mov"},
+      {"/v/show.mp4.x", "/v/show.mp4.avi"}, {"/v.mp4/show", "/v.mp4/show.avi"},
   };
   for (const Case& c : cases) EXPECT_EQ(prepareOutputName(c.in), c.out) << c.in;
 }

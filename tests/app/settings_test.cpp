@@ -100,8 +100,6 @@ TEST_F(SettingsTest, SavesEveryValueInItsRegistryForm) {
                            "\"AVICodec\"=\"mp42\"\n"
                            "\"FrameRate\"=dword:00000019\n"
                            "\"ShowThumb\"=\"1\"\n"
-                           "\"Motion\"=\"none\"\n"
-                           "\"Captions\"=\"none\"\n"
                            "\n"));
   // Only the file itself is left in the folder: the temporary one was renamed.
   EXPECT_EQ(QDir(QFileInfo(filePath()).absolutePath()).entryList(QDir::Files),
@@ -135,6 +133,40 @@ TEST_F(SettingsTest, WhatIsSavedIsReadBack) {
       "\"RecentShows\"=\"[\\\"/shows/a \\\\\\\"b\\\\\\\".reelshow\\\",\\\"/shows/line\\\\nbreak, "
       "comma.reelshow\\\"]\"\n"))
       << readFile().toStdString();
+}
+
+// The quality and music values: read back as saved, written only once used,
+// and a value out of bounds takes its default with a warning.
+TEST_F(SettingsTest, QualityAndMusicRoundTripAndAreWrittenOnlyOnceUsed) {
+  Settings settings;
+  store_.save(settings);
+  EXPECT_FALSE(readFile().contains(QStringLiteral("Music"))) << readFile().toStdString();
+  EXPECT_FALSE(readFile().contains(QStringLiteral("Quality")));
+
+  settings.quality = int(Quality::Small);
+  settings.bitRate = 4000;
+  settings.music = {QStringLiteral("/m/a|b 100%.mp3"), QStringLiteral("/m/ü.flac")};
+  settings.musicLoop = true;
+  settings.fadeIn = 1.5f;
+  settings.fadeOut = 0;
+  settings.fitMusic = true;
+  settings.loudness = true;
+  store_.save(settings);
+  EXPECT_EQ(store_.load(), settings);
+  EXPECT_TRUE(readFile().contains(QStringLiteral("\"Music\"=\"[\\\"/m/a|b 100%.mp3\\\",\\\"/m/ü.flac\\\"]\"")))
+      << readFile().toStdString();
+  const OutputOptions options = settings.outputOptions();
+  EXPECT_EQ(options.quality, Quality::Small);
+  EXPECT_EQ(options.soundtrack.tracks, settings.music);
+  EXPECT_TRUE(options.soundtrack.loop && options.soundtrack.fitShow && options.soundtrack.loudness);
+  EXPECT_TRUE(gWarnings.isEmpty()) << gWarnings.join(u'\n').toStdString();
+
+  writeOptions(
+      QStringLiteral("\"Quality\"=dword:00000003\n\"MusicFadeOut\"=hex:00,00,00,00,00,00,59,40\n"));
+  const Settings read = store_.load();
+  EXPECT_EQ(read.quality, int(Quality::Standard));
+  EXPECT_EQ(read.fadeOut, 2.0f);
+  EXPECT_EQ(gWarnings.size(), 2) << gWarnings.join(u'\n').toStdString();
 }
 
 TEST_F(SettingsTest, AFloatStoredAsADwordIsDeletedAtStartAndItsDefaultUsed) {
@@ -349,9 +381,7 @@ TEST_F(SettingsTest, EveryLineThatIsNotOursIsKeptByteForByte) {
                                 "\"FileName\"=\"/v/a.avi\"\n"
                                 "\"AVICodec\"=\"mp42\"\n"
                                 "\"FrameRate\"=dword:00000019\n"
-                                "\"ShowThumb\"=\"1\"\n"
-                                "\"Motion\"=\"none\"\n"
-                                "\"Captions\"=\"none\"\n");
+                                "\"ShowThumb\"=\"1\"\n");
 }
 
 // A file without our section (another program's export, say) gains it at its
@@ -403,9 +433,7 @@ TEST_F(SettingsTest, AUtf16RegistryExportIsReadAndWrittenBackAsUtf16) {
                                         "\"ResY\"=dword:000001e0\r\n"
                                         "\"AVICodec\"=\"mp42\"\r\n"
                                         "\"FrameRate\"=dword:00000019\r\n"
-                                        "\"ShowThumb\"=\"1\"\r\n"
-                                        "\"Motion\"=\"none\"\r\n"
-                                        "\"Captions\"=\"none\"\r\n\r\n")));
+                                        "\"ShowThumb\"=\"1\"\r\n\r\n")));
   file.close();
   EXPECT_EQ(store_.load(), settings);
 }

@@ -241,6 +241,42 @@ TEST_F(Unattended, ConvertsAShowWithItsOwnOptions) {
 
 // Files the scan passes over are named with the reason; TGA photos, which
 // have no signature, are recognised by their header and converted.
+// The extension chooses the format and the stored AVI compressor gives way to
+// H.264; the show is fitted to the music, which the video carries to its end.
+TEST_F(Unattended, AnMp4WithMusicFittedToIt) {
+  addPhotos(3);
+  writeShortSettings();
+  const QString music = home.filePath("tune.wav");
+  ASSERT_EQ(test::ffmpeg({"-f", "lavfi", "-i", "sine=d=7.5", music}).exitCode, 0);
+  const QString mp4 = home.filePath("show.mp4");
+  const auto r = reelcraft({"/inputfolder=" + photos(), "/outputfile=" + mp4, "/music=" + music,
+                            "/fitmusic", "/quality=high"});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  const auto streams = test::run("/usr/bin/ffprobe", {"-v", "error", "-show_entries",
+                                                      "stream=codec_name", "-of", "csv=p=0", mp4});
+  EXPECT_EQ(streams.out, "h264\naac\n");
+  // 7.5 seconds at 25 frames a second.
+  EXPECT_EQ(framesIn(mp4), 188);
+  EXPECT_EQ(decodingErrors(mp4), QByteArray());
+}
+
+TEST_F(Unattended, ABadValueIsOneLineAndStatus2) {
+  for (const char* bad : {"/quality=best", "/fade=-1", "/fade=soon"}) {
+    const auto r = reelcraft({"/inputfolder=" + photos(), "/outputfile=" + output(), bad});
+    EXPECT_EQ(r.exitCode, 2) << bad;
+    EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith(bad)) << r.err.toStdString();
+  }
+  // A track that cannot be read is named before anything is scanned.
+  addPhotos(2);
+  const auto r = reelcraft({"/inputfolder=" + photos(), "/outputfile=" + output(),
+                            "/music=" + home.filePath("none.mp3")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.err.contains("Cannot read the audio file " + home.filePath("none.mp3").toUtf8()))
+      << r.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(output()));
+}
+
 TEST_F(Unattended, SkippedFilesAreNamedAndTgaPhotosTaken) {
   writeShortSettings();
   addPhotos(1);

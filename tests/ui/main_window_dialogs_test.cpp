@@ -113,6 +113,18 @@ TEST_F(MainWindowDialogs, OptionsApplyTheirSettingsWhenTheDialogCloses) {
   click(MainWindow::Command::Options);
   EXPECT_FALSE(window->settings().showThumb);
   EXPECT_FALSE(window->slides().showThumbnails());
+
+  // Another format is named at the end.
+  whenShown<QDialog>([](QDialog& d) {
+    QDialog* dialog = &d;
+    field<QComboBox>(dialog, "format")->setCurrentText("WebM");
+    field<QPushButton>(dialog, "okButton")->click();
+  });
+  click(MainWindow::Command::Options);
+  EXPECT_TRUE(window->statusLine()->text().endsWith(
+      QStringLiteral("Output file: %1 | Resolution: 800 x 600 | Format: WebM")
+          .arg(dir.filePath("show.webm"))))
+      << window->statusLine()->text().toStdString();
 }
 
 TEST_F(MainWindowDialogs, PreviewNeedsTwoSlides) {

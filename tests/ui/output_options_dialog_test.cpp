@@ -5,7 +5,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -188,6 +192,83 @@ TEST(OutputOptions, KeepsTheInstalledCompressorFrameRateAndThumbnails) {
     EXPECT_EQ(settings.showThumb, show);
     EXPECT_EQ(settings.frameRate, 12);
   }
+}
+
+// The Format list: the compressor list follows it, the chosen compressor
+// stays where the format can hold it, and OK stores the file with the
+// format's extension and the quality; the settings reopen on that format.
+TEST(OutputOptions, TheFormatChoosesTheExtensionAndTheCompressors) {
+  Settings settings = someSettings();
+  settings.aviCodec = "x264";
+  EXPECT_TRUE(runOptions(settings, [&](const Form& f) {
+    QComboBox* format = f.field<QComboBox>("format");
+    EXPECT_EQ(format->currentText(), "AVI");
+    format->setCurrentText("WebM");
+    EXPECT_EQ(f.compressor()->count(), int(availableCompressors(Container::Webm).size()));
+    EXPECT_EQ(f.compressor()->currentText(), "VP9 (libvpx)");
+    format->setCurrentText("MP4");
+    EXPECT_EQ(f.field<QLabel>("extension")->text(), "<b>.MP4</b>");
+    EXPECT_EQ(f.compressor()->currentText(), "x264 H.264/MPEG-4 AVC Codec");
+    f.field<QComboBox>("quality")->setCurrentText("High");
+    f.ok();
+  }));
+  EXPECT_EQ(settings.fileName, videos() + "/show.mp4");
+  EXPECT_EQ(settings.aviCodec, "x264");
+  EXPECT_EQ(settings.quality, int(Quality::High));
+  EXPECT_TRUE(runOptions(settings, [&](const Form& f) {
+                EXPECT_EQ(f.field<QComboBox>("format")->currentText(), "MP4");
+                EXPECT_EQ(f.field<QComboBox>("quality")->currentText(), "High");
+                EXPECT_EQ(f.compressor()->currentText(), "x264 H.264/MPEG-4 AVC Codec");
+                f.cancel();
+              }) == false);
+}
+
+// The Music page: the tracks with their lengths and total, moved and
+// removed; loop, fades and loudness stored at OK; a track that cannot be read
+// refuses OK with its name.
+TEST(OutputOptions, TheMusicPageKeepsTheTracksAndTheirOptions) {
+  const QString a = videos() + "/a.wav", b = videos() + "/b.wav";
+  for (const auto& [path, seconds] : {std::pair{a, "2"}, std::pair{b, "3.4"}}) {
+    const QString source = QStringLiteral("sine=d=") + seconds;
+    ASSERT_EQ(QProcess::execute("/usr/bin/ffmpeg", {"-v", "error", "-nostdin", "-f", "lavfi", "-i",
+                                                    source, "-y", path}),
+              0);
+  }
+  Settings settings = someSettings();
+  settings.music = {a, b};
+  EXPECT_TRUE(runOptions(settings, [&](const Form& f) {
+    auto* list = f.field<QListWidget>("musicTracks");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), "a.wav  (0:02)");
+    EXPECT_EQ(list->item(1)->text(), "b.wav  (0:03)");
+    EXPECT_EQ(f.field<QLabel>("musicTotal")->text(), "Music: 0:05");
+    list->setCurrentRow(1);
+    f.field<QPushButton>("trackUp")->click();
+    EXPECT_EQ(list->item(0)->text(), "b.wav  (0:03)");
+    f.field<QCheckBox>("musicLoop")->setChecked(true);
+    f.field<QDoubleSpinBox>("fadeOut")->setValue(3.5);
+    f.field<QCheckBox>("loudness")->setChecked(true);
+    f.ok();
+  }));
+  EXPECT_EQ(settings.music, (QStringList{b, a}));
+  EXPECT_TRUE(settings.musicLoop);
+  EXPECT_EQ(settings.fadeOut, 3.5f);
+  EXPECT_TRUE(settings.loudness);
+
+  settings.music = {a, videos() + "/gone.mp3"};
+  MessageLog messages;
+  EXPECT_TRUE(runOptions(settings, [&](const Form& f) {
+    f.ok();  // refused: the second track does not exist
+    auto* list = f.field<QListWidget>("musicTracks");
+    list->setCurrentRow(1);
+    f.field<QPushButton>("removeTrack")->click();
+    EXPECT_EQ(list->count(), 1);
+    f.ok();
+  }));
+  ASSERT_EQ(messages.texts.size(), 1);
+  EXPECT_TRUE(messages.texts[0].contains("Cannot read the audio file " + videos() + "/gone.mp3"))
+      << messages.texts[0].toStdString();
+  EXPECT_EQ(settings.music, QStringList{a});
 }
 
 // A refused OK says why, keeps the dialog open and stores nothing; once the

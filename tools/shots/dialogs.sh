@@ -2,17 +2,21 @@
 # The three option dialogs, opened from the main window by their keys:
 #   transition-options.png  Ctrl+T, half way through the first sample
 #   slide-properties.png    F2 on the selected slides
-#   output-options.png      Ctrl+Shift+O, the first page
+#   output-options.png      Ctrl+Shift+O, the first page (an MP4 chosen)
 #   program-settings.png    the same dialog's second page
+#   music-options.png       its third, the Music page with two tracks
 # Usage: tools/shots/dialogs.sh OUTDIR
 source "$(dirname "$0")/common.sh"
 outdir=${1:?usage: tools/shots/dialogs.sh OUTDIR}
 
 # Settings that make the pictures tell something: the same transition for
 # every new slide (a starburst, which shows well in a small sample), and an
-# output file in a plain folder.
-mkdir -p "$XDG_CONFIG_HOME/Quillbyte"
-cat >"$XDG_CONFIG_HOME/Quillbyte/Reelcraft.reg" <<'REG'
+# output file in a plain folder, an MP4 with two tracks of music.
+mkdir -p "$XDG_CONFIG_HOME/Quillbyte" "$XDG_CONFIG_HOME/music"
+music=$XDG_CONFIG_HOME/music
+ffmpeg -v error -nostdin -f lavfi -i "sine=f=440:d=95" -y "$music/Morning Walk.flac"
+ffmpeg -v error -nostdin -f lavfi -i "sine=f=330:d=142" -y "$music/Harbour Lights.ogg"
+cat >"$XDG_CONFIG_HOME/Quillbyte/Reelcraft.reg" <<REG
 Windows Registry Editor Version 5.00
 
 [HKEY_CURRENT_USER\Software\Quillbyte\Reelcraft\Options]
@@ -20,7 +24,10 @@ Windows Registry Editor Version 5.00
 "TransEffect"=dword:00000074
 "ResX"=dword:00000500
 "ResY"=dword:000002d0
-"FileName"="/home/me/Videos/holiday.avi"
+"FileName"="/home/me/Videos/holiday.mp4"
+"AVICodec"="x264"
+"Music"="$music/Morning Walk.flac|$music/Harbour Lights.ogg"
+"Loudness"="1"
 REG
 
 start_program
@@ -49,4 +56,6 @@ dialog=$(wait_window '^Select output options and program settings$')
 shot "$outdir/output-options.png" "$dialog"
 keys ctrl+Tab
 shot "$outdir/program-settings.png" "$dialog"
+keys ctrl+Tab
+shot "$outdir/music-options.png" "$dialog"
 keys Escape

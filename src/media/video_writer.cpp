@@ -1,4 +1,4 @@
-#include "media/avi_writer.h"
+#include "media/video_writer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -6,10 +6,12 @@
 #include <cassert>
 #include <cstring>
 
+#include "media/compressors.h"
 #include "media/compressors_p.h"
 #include "media/ffmpeg_p.h"
 #include "media/frame_encoder.h"
 #include "media/media_error.h"
+#include "media/sound_encoder_p.h"
 #include "media/video_temporary_p.h"
 
 extern "C" {
@@ -39,8 +41,9 @@ QString chromaRequirement(const Compressor& compressor, QSize size) {
 
 }  // namespace
 
-struct AviWriter::Output {
-  QString path;                               // what finish() replaces
+struct VideoWriter::Output {
+  QString path;  // what finish() replaces
+  Container container;
   std::unique_ptr<VideoTemporary> temporary;  // where the frames go until then
   QSize size;
   AVRational timeBase;
@@ -50,22 +53,33 @@ struct AviWriter::Output {
   ffmpeg::PacketPtr packet;
   std::unique_ptr<FrameEncoder> encoder;  // describes the stream; compresses writeFrame()'s frames
   std::vector<EncodedFrame> encoded;      // what it gave back, to be written
+  std::unique_ptr<SoundEncoder> sound;    // with the sound stream, when there is one
+  AVStream* soundStream = nullptr;
   std::int64_t framesGiven = 0;
   std::int64_t nextPts = 0;  // of the next packet written
 
   // The muxer with its one stream, before any file exists.
-  Output(const QString& path, QSize size, int frameRate)
-      : path(path), size(size), timeBase{1, frameRate}, packet(av_packet_alloc()) {
+  Output(const QString& path, const VideoFormat& format)
+      : path(path),
+        container(format.container),
+        size(format.size),
+        timeBase{1, format.frameRate},
+        packet(av_packet_alloc()) {
     if (!packet) outOfMemory();
     AVFormatContext* context = nullptr;
-    if (const int made = avformat_alloc_output_context2(&context, nullptr, "avi", nullptr);
+    if (const int made = avformat_alloc_output_context2(&context, nullptr,
+                                                        containerInfo(container).muxer, nullptr);
         made < 0) {
       throw MediaError(kCreate, path, ffmpeg::errorText(made));
     }
     muxer.reset(context);
+    // Matroska's random identifiers would make every file differ; the AVI
+    // keeps the header it has always had.
+    if (container != Container::Avi) context->flags |= AVFMT_FLAG_BITEXACT;
     stream = avformat_new_stream(context, nullptr);
     if (!stream) outOfMemory();
     stream->time_base = timeBase;
+    stream->avg_frame_rate = av_inv_q(timeBase);
   }
 
   // Frees everything; the temporary file of a video that was not finished is
@@ -98,8 +112,14 @@ struct AviWriter::Output {
     }
     io.reset(context);
     muxer->pb = context;
+    // MP4 and MOV put their index in front once the frames are written,
+    // reading the file again by this name.
+    muxer->url = av_strdup("file:" + temporary->openName());
+    if (!muxer->url) outOfMemory();
     AVDictionary* options = nullptr;
     if (!findCompressor(compressor)->encoder) av_dict_set(&options, "flipped_raw_rgb", "1", 0);
+    if (container == Container::Mp4 || container == Container::Mov)
+      av_dict_set(&options, "movflags", "+faststart", 0);
     const int header = avformat_write_header(muxer.get(), &options);
     av_dict_free(&options);
     return header;
@@ -115,6 +135,24 @@ struct AviWriter::Output {
     return result;
   }
 
+  // Adds the sound stream.
+  void addSound() {
+    sound = std::make_unique<SoundEncoder>(container, path);
+    soundStream = avformat_new_stream(muxer.get(), nullptr);
+    if (!soundStream) outOfMemory();
+    sound->describe(soundStream);
+  }
+
+  // What the sound encoder hands its packets to.
+  std::function<void(AVPacket*)> soundWriter() {
+    return [this](AVPacket* made) {
+      av_packet_rescale_ts(made, sound->timeBase(), soundStream->time_base);
+      made->stream_index = soundStream->index;
+      if (const int written = av_interleaved_write_frame(muxer.get(), made); written < 0)
+        throw MediaError(kWrite, path, ffmpeg::errorText(written));
+    };
+  }
+
   int write(const EncodedFrame& frame) {
     if (const int copied = av_packet_ref(packet.get(), frame.packet_.get()); copied < 0)
       return copied;
@@ -126,52 +164,56 @@ struct AviWriter::Output {
   }
 };
 
-AviWriter::AviWriter() = default;
-AviWriter::~AviWriter() = default;
+VideoWriter::VideoWriter() = default;
+VideoWriter::~VideoWriter() = default;
 
-int AviWriter::framesWritten() const {
+int VideoWriter::framesWritten() const {
   return output_ ? int(output_->framesGiven) : 0;
 }
 
-QString AviWriter::refusal(QSize frameSize, int frameRate, const QString& compressorCode) {
-  const Compressor* compressor = findCompressor(compressorCode);
-  if (!compressor)
-    return QStringLiteral("the video compressor \"%1\" is unknown").arg(compressorCode);
-  if (!isAvailable(*compressor)) {
-    return QStringLiteral("the video compressor \"%1\" is not installed").arg(compressorCode);
+QString VideoWriter::refusal(const VideoFormat& format) {
+  const QString& code = format.compressor;
+  const Compressor* compressor = findCompressor(code);
+  if (!compressor) return QStringLiteral("the video compressor \"%1\" is unknown").arg(code);
+  if (!isAvailable(*compressor))
+    return QStringLiteral("the video compressor \"%1\" is not installed").arg(code);
+  if (!fitsContainer(code, format.container)) {
+    return QStringLiteral("the video compressor \"%1\" cannot be written in the %2 format")
+        .arg(code, QLatin1String(containerInfo(format.container).name));
   }
-  if (frameRate < 1) return QStringLiteral("the frame rate %1 is not positive").arg(frameRate);
-  if (frameSize.isEmpty()) {
+  if (format.frameRate < 1)
+    return QStringLiteral("the frame rate %1 is not positive").arg(format.frameRate);
+  if (format.size.isEmpty()) {
     return QStringLiteral("the frame size %1 x %2 is empty")
-        .arg(frameSize.width())
-        .arg(frameSize.height());
+        .arg(format.size.width())
+        .arg(format.size.height());
   }
-  return chromaRequirement(*compressor, frameSize);
+  if (format.bitRate < 0)
+    return QStringLiteral("the bit rate %1 kbit/s is negative").arg(format.bitRate);
+  return chromaRequirement(*compressor, format.size);
 }
 
-void AviWriter::open(const QString& path, QSize frameSize, int frameRate,
-                     const QString& compressorCode) {
+void VideoWriter::open(const QString& path, const VideoFormat& format, bool withSound) {
   assert(!output_);
   ffmpeg::silenceLog();
   const auto fail = [&](const QString& reason) { throw MediaError(kCreate, path, reason); };
 
   // Everything that can be checked is checked before any file exists.
-  if (const QString refused = refusal(frameSize, frameRate, compressorCode); !refused.isEmpty()) {
-    fail(refused);
-  }
+  if (const QString refused = refusal(format); !refused.isEmpty()) fail(refused);
   if (QFileInfo(path).isDir()) fail(QStringLiteral("it is a folder"));
 
-  auto output = std::make_unique<Output>(path, frameSize, frameRate);
-  output->encoder = std::make_unique<FrameEncoder>(compressorCode, frameSize, frameRate, path);
+  auto output = std::make_unique<Output>(path, format);
+  output->encoder = std::make_unique<FrameEncoder>(format, path);
   output->encoder->describe(output->stream->codecpar);
-  if (const int created = output->createFile(compressorCode); created < 0) {
+  if (withSound) output->addSound();
+  if (const int created = output->createFile(format.compressor); created < 0) {
     output_ = std::move(output);
     abandon(kCreate, created);
   }
   output_ = std::move(output);
 }
 
-void AviWriter::writeFrame(ConstBitmapView frame) {
+void VideoWriter::writeFrame(ConstBitmapView frame) {
   assert(output_);
   if (QSize(frame.width, frame.height) != output_->size) {
     throw MediaError(kWrite, output_->path,
@@ -190,21 +232,32 @@ void AviWriter::writeFrame(ConstBitmapView frame) {
   if (const int result = output_->writeEncoded(); result < 0) abandon(kWrite, result);
 }
 
-void AviWriter::writeEncoded(const EncodedFrame& frame) {
+void VideoWriter::writeSound(const float* interleaved, int frames) {
+  assert(output_ && output_->sound);
+  try {
+    output_->sound->encode(interleaved, frames, output_->soundWriter());
+  } catch (const MediaError& e) {
+    abandon(e);
+  }
+}
+
+void VideoWriter::writeEncoded(const EncodedFrame& frame) {
   assert(output_);
   if (const int result = output_->write(frame); result < 0) abandon(kWrite, result);
   ++output_->framesGiven;
 }
 
-void AviWriter::finish() {
+void VideoWriter::finish() {
   if (!output_) return;
   Output& output = *output_;
+  int result = 0;
   try {
     output.encoder->flush(output.encoded);
+    result = output.writeEncoded();
+    if (output.sound && result >= 0) output.sound->flush(output.soundWriter());
   } catch (const MediaError& e) {
     abandon(e);
   }
-  int result = output.writeEncoded();
   if (result >= 0) result = av_write_trailer(output.muxer.get());
   if (result >= 0) {
     // Closing reports no write error of its own: flush and look first.
@@ -226,18 +279,18 @@ void AviWriter::finish() {
   output_.reset();
 }
 
-QString AviWriter::discard() {
+QString VideoWriter::discard() {
   if (!output_) return {};
   const QString stays = output_->discard();
   output_.reset();
   return stays;
 }
 
-void AviWriter::abandon(const QString& operation, int error) {
+void VideoWriter::abandon(const QString& operation, int error) {
   abandon(MediaError(operation, output_->path, ffmpeg::errorText(error)));
 }
 
-void AviWriter::abandon(const MediaError& error) {
+void VideoWriter::abandon(const MediaError& error) {
   const QString stays = discard();
   if (stays.isEmpty()) throw error;
   throw MediaError(error.operation(), error.file(), error.reason() + QStringLiteral("; ") + stays);

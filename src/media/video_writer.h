@@ -6,15 +6,19 @@
 
 #include "effects/bitmap.h"
 #include "media/frame_encoder.h"
+#include "media/video_format.h"
 
 namespace reelcraft {
 
 class MediaError;
 
-// Writes one AVI file with one video stream: open, writeFrame for every frame,
-// finish. Frames are the program's 32-bit pixels (blue, green, red, unused),
-// all of the size given to open(), compressed by a FrameEncoder of the
-// writer's own. Frames compressed elsewhere, by FrameEncoders of the same
+// Writes one video file (AVI, MP4, MOV, MKV or WebM, as the format says) with
+// one video stream and, when asked, one sound stream: open, writeFrame for
+// every frame (and writeSound along), finish. Frames are the
+// program's 32-bit pixels (blue, green, red, unused), all of the format's
+// size, compressed by a FrameEncoder of the writer's own. MP4 and MOV files
+// get their index in front, so that a player can start before it has the
+// whole file. Frames compressed elsewhere, by FrameEncoders of the same
 // compressor and settings, are written with writeEncoded() instead.
 //
 // Failures throw MediaError. The file at the path given to open() changes
@@ -32,33 +36,40 @@ class MediaError;
 // removes the temporaries of earlier runs to it that died before they could.
 // To keep the frames written so far when a conversion is stopped, call
 // finish().
-class AviWriter {
+class VideoWriter {
  public:
-  AviWriter();
-  ~AviWriter();
-  AviWriter(const AviWriter&) = delete;
-  AviWriter& operator=(const AviWriter&) = delete;
+  VideoWriter();
+  ~VideoWriter();
+  VideoWriter(const VideoWriter&) = delete;
+  VideoWriter& operator=(const VideoWriter&) = delete;
 
-  // Creates the file at frameRate frames per second, compressed with the
-  // compressor of the given code (see availableCompressors()). Before the file
-  // is created, checks that the code is known and its encoder present, that
-  // the compressor takes the frame size (4:2:0 compressors need an even width
-  // and height) and the frame rate. The writer must not be open.
-  void open(const QString& path, QSize frameSize, int frameRate, const QString& compressor);
+  // Creates the file in the format (see availableCompressors() for the
+  // compressors of each container). Before the file is created, checks that
+  // the compressor is known, its encoder present and fit for the container,
+  // that it takes the frame size (4:2:0 compressors need an even width and
+  // height) and the frame rate. The writer must not be open.
+  // With `withSound`, the file gets a sound stream too (see SoundEncoder for
+  // its format), filled by writeSound().
+  void open(const QString& path, const VideoFormat& format, bool withSound = false);
 
-  // Why open() would refuse these settings before creating anything, or an
-  // empty string when it takes them: an unknown or missing compressor, a
-  // frame rate below 1, an empty frame size, or one the compressor cannot
-  // take.
-  static QString refusal(QSize frameSize, int frameRate, const QString& compressor);
+  // Why open() would refuse the format before creating anything, or an
+  // empty string when it takes it: an unknown or missing compressor, one the
+  // container cannot hold, a frame rate below 1, an empty frame size, or one
+  // the compressor cannot take, a negative bit rate.
+  static QString refusal(const VideoFormat& format);
 
   // Appends the next frame. A frame of another size is refused (MediaError)
   // without harm to the file.
   void writeFrame(ConstBitmapView frame);
 
-  // Appends a frame compressed by another FrameEncoder for this compressor,
-  // frame size and rate; not to be mixed with writeFrame() in one file.
+  // Appends a frame compressed by another FrameEncoder for this format; not
+  // to be mixed with writeFrame() in one file.
   void writeEncoded(const EncodedFrame& frame);
+
+  // Appends `frames` frames of 48 kHz stereo sound (kAudioRate, interleaved
+  // floats) to the sound stream; the writer interleaves them with the video
+  // by their times.
+  void writeSound(const float* interleaved, int frames);
 
   // Flushes the encoder, writes the index, closes the file and renames it
   // over the path given to open(). Does nothing when the writer is not open.

@@ -1,4 +1,4 @@
-#include "media/avi_writer.h"
+#include "media/video_writer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -25,11 +25,16 @@ namespace {
 
 using test::patternImage;
 
+VideoFormat avi(QSize size, int rate, const QString& compressor) {
+  return {Container::Avi, compressor, size, rate};
+}
+
 struct StreamFacts {
   QString codec;
   QSize size;
   int frames = -1;
   QString rate;
+  QString colorSpace, colorRange, pixelFormat;
 };
 
 // What ffprobe finds in the file's video stream, counting the frames by
@@ -39,7 +44,8 @@ StreamFacts probe(const QString& file) {
       QStringLiteral("/usr/bin/ffprobe"),
       {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
        QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-       QStringLiteral("stream=codec_name,width,height,nb_read_frames,r_frame_rate"),
+       QStringLiteral("stream=codec_name,width,height,nb_read_frames,r_frame_rate,color_space,"
+                      "color_range,pix_fmt"),
        QStringLiteral("-of"), QStringLiteral("default=nw=1"), file});
   StreamFacts facts;
   for (const QByteArray& line : result.out.split('\n')) {
@@ -50,6 +56,9 @@ StreamFacts probe(const QString& file) {
     if (text.startsWith(QStringLiteral("height="))) facts.size.setHeight(value.toInt());
     if (text.startsWith(QStringLiteral("nb_read_frames="))) facts.frames = value.toInt();
     if (text.startsWith(QStringLiteral("r_frame_rate="))) facts.rate = value;
+    if (text.startsWith(QStringLiteral("color_space="))) facts.colorSpace = value;
+    if (text.startsWith(QStringLiteral("color_range="))) facts.colorRange = value;
+    if (text.startsWith(QStringLiteral("pix_fmt="))) facts.pixelFormat = value;
   }
   return facts;
 }
@@ -75,15 +84,19 @@ QByteArray bgrBytes(const QImage& image) {
   return bytes;
 }
 
-class AviWriterTest : public ::testing::Test {
+class VideoWriterTest : public ::testing::Test {
  protected:
   QString path(const QString& name) const { return dir_.filePath(name); }
 
   // Writes `count` pattern frames and returns what they were, as BGR bytes.
   QByteArray writeVideo(const QString& file, QSize size, int rate, const QString& compressor,
                         int count) {
-    AviWriter writer;
-    writer.open(file, size, rate, compressor);
+    return writeVideo(file, avi(size, rate, compressor), count);
+  }
+  QByteArray writeVideo(const QString& file, const VideoFormat& format, int count) {
+    const QSize size = format.size;
+    VideoWriter writer;
+    writer.open(file, format);
     QByteArray written;
     for (int n = 0; n < count; ++n) {
       const QImage frame = patternImage(size.width(), size.height(), n);
@@ -98,9 +111,12 @@ class AviWriterTest : public ::testing::Test {
 
   // The reason open() gives, or "" when it succeeds.
   static QString openFailure(const QString& file, QSize size, int rate, const QString& compressor) {
-    AviWriter writer;
+    return openFailure(file, avi(size, rate, compressor));
+  }
+  static QString openFailure(const QString& file, const VideoFormat& format) {
+    VideoWriter writer;
     try {
-      writer.open(file, size, rate, compressor);
+      writer.open(file, format);
     } catch (const MediaError& error) {
       EXPECT_EQ(error.file(), file);
       return error.reason();
@@ -111,7 +127,7 @@ class AviWriterTest : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
-TEST_F(AviWriterTest, LosslessFramesComeBackByteForByte) {
+TEST_F(VideoWriterTest, LosslessFramesComeBackByteForByte) {
   // Odd widths make the uncompressed rows need padding; frames under 8 pixels
   // wide are copied before conversion.
   const QSize sizes[] = {{32, 16}, {33, 17}, {35, 9}, {3, 2}};
@@ -126,7 +142,7 @@ TEST_F(AviWriterTest, LosslessFramesComeBackByteForByte) {
   }
 }
 
-TEST_F(AviWriterTest, EveryListedCompressorWritesAPlayableVideo) {
+TEST_F(VideoWriterTest, EveryListedCompressorWritesAPlayableVideo) {
   const std::vector<CompressorInfo> compressors = availableCompressors();
   for (const CompressorInfo& compressor : compressors) {
     const QString file = path(QStringLiteral("video.avi"));
@@ -144,13 +160,106 @@ TEST_F(AviWriterTest, EveryListedCompressorWritesAPlayableVideo) {
   }
 }
 
-TEST_F(AviWriterTest, TheDefaultCompressorIsMsMpeg4Version2) {
+// Every container with every compressor it lists: the streams ffprobe finds,
+// the colour tags, the index in front of MP4 and MOV, and a second reader
+// (GStreamer's demuxers) that plays the file to its end.
+TEST_F(VideoWriterTest, EachContainerWritesFilesThatPlayEverywhere) {
+  struct Case {
+    Container container;
+    QSize size;
+    const char* colorSpace;  // of the 4:2:0 compressors
+  };
+  const Case cases[] = {
+      {Container::Mp4, {160, 120}, "smpte170m"}, {Container::Mov, {160, 120}, "smpte170m"},
+      {Container::Mkv, {160, 120}, "smpte170m"}, {Container::Webm, {160, 120}, "smpte170m"},
+      {Container::Mp4, {1280, 720}, "bt709"},    {Container::Webm, {1280, 720}, "bt709"},
+  };
+  for (const Case& c : cases) {
+    const ContainerInfo& info = containerInfo(c.container);
+    for (const CompressorInfo& compressor : availableCompressors(c.container)) {
+      if (c.size.height() >= 720 && compressor.code != defaultCompressor(c.container)) continue;
+      const std::string what =
+          compressor.code.toStdString() + info.extension + " " + std::to_string(c.size.height());
+      const QString file = path(QStringLiteral("video") + info.extension);
+      writeVideo(file, {c.container, compressor.code, c.size, 12}, 5);
+      const StreamFacts facts = probe(file);
+      EXPECT_EQ(facts.size, c.size) << what;
+      EXPECT_EQ(facts.frames, 5) << what;
+      EXPECT_EQ(facts.rate, QStringLiteral("12/1")) << what;
+      if (facts.pixelFormat == QStringLiteral("yuv420p")) {
+        EXPECT_EQ(facts.colorSpace, QLatin1String(c.colorSpace)) << what;
+        EXPECT_EQ(facts.colorRange, QStringLiteral("tv")) << what;
+      }
+      QFile written(file);
+      ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+      const QByteArray bytes = written.readAll();
+      if (c.container == Container::Mp4 || c.container == Container::Mov)
+        EXPECT_LT(bytes.indexOf("moov"), bytes.indexOf("mdat")) << what << ": no fast start";
+      const test::ProcessResult played =
+          test::run(QStringLiteral("/usr/bin/gst-launch-1.0"),
+                    {QStringLiteral("-q"), QStringLiteral("filesrc"),
+                     QStringLiteral("location=") + file, QStringLiteral("!"),
+                     QStringLiteral("decodebin"), QStringLiteral("!"), QStringLiteral("fakesink")});
+      EXPECT_EQ(played.exitCode, 0) << what << played.err.toStdString();
+    }
+  }
+}
+
+TEST_F(VideoWriterTest, TheQualityLevelsAndTheBitRateReachTheEncoder) {
+  for (const Container container : {Container::Avi, Container::Mp4, Container::Webm}) {
+    const QString code = defaultCompressor(container);
+    const std::string what = code.toStdString();
+    const QString file = path(QStringLiteral("q") + containerInfo(container).extension);
+    std::map<int, qint64> sizes;
+    for (const Quality quality : {Quality::High, Quality::Standard, Quality::Small}) {
+      writeVideo(file, {container, code, {160, 120}, 12, quality}, 6);
+      sizes[int(quality)] = QFileInfo(file).size();
+    }
+    EXPECT_GT(sizes[int(Quality::High)], sizes[int(Quality::Standard)]) << what;
+    EXPECT_GT(sizes[int(Quality::Standard)], sizes[int(Quality::Small)]) << what;
+    // A low bit rate wins over the quality level.
+    writeVideo(file, {container, code, {160, 120}, 12, Quality::High, 20}, 6);
+    EXPECT_LT(QFileInfo(file).size(), sizes[int(Quality::High)]) << what;
+  }
+}
+
+TEST_F(VideoWriterTest, EachContainerListsOnlyWhatItCanHold) {
+  struct Case {
+    Container container;
+    QStringList codes;  // the default first
+  };
+  const Case cases[] = {
+      {Container::Mp4, {"x264", "x265"}},
+      {Container::Mov, {"x264", "x265"}},
+      {Container::Webm, {"vp09"}},
+      {Container::Mkv, {"x264", "mp42", "mjpg", "xvid", "hfyu", "x265", "vp09"}},
+  };
+  for (const Case& c : cases) {
+    QStringList codes;
+    for (const CompressorInfo& compressor : availableCompressors(c.container))
+      codes += compressor.code;
+    EXPECT_EQ(codes, c.codes) << containerInfo(c.container).name;
+    EXPECT_EQ(defaultCompressor(c.container), c.codes.front());
+  }
+  // One that the container cannot hold, and an odd size for a 4:2:0 one, are
+  // refused before any file exists.
+  const QString file = path(QStringLiteral("refused.mp4"));
+  EXPECT_TRUE(openFailure(file, {Container::Mp4, "vp09", {160, 120}, 25})
+                  .contains(QStringLiteral("cannot be written in the MP4 format")));
+  EXPECT_TRUE(openFailure(file, {Container::Webm, "mp42", {160, 120}, 25})
+                  .contains(QStringLiteral("cannot be written in the WebM format")));
+  EXPECT_TRUE(openFailure(file, {Container::Mp4, "x264", {161, 120}, 25})
+                  .contains(QStringLiteral("even frame width and height")));
+  EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+TEST_F(VideoWriterTest, TheDefaultCompressorIsMsMpeg4Version2) {
   const QString file = path(QStringLiteral("default.avi"));
   writeVideo(file, {800, 600}, 25, QLatin1String(kDefaultCompressor), 3);
   EXPECT_EQ(probe(file).codec, QStringLiteral("msmpeg4v2"));
 }
 
-TEST_F(AviWriterTest, TheCompressorListHasTheUsualCodes) {
+TEST_F(VideoWriterTest, TheCompressorListHasTheUsualCodes) {
   const std::vector<CompressorInfo> compressors = availableCompressors();
   ASSERT_FALSE(compressors.empty());
   EXPECT_EQ(compressors.front().code, QStringLiteral("mp42"));
@@ -165,7 +274,7 @@ TEST_F(AviWriterTest, TheCompressorListHasTheUsualCodes) {
   EXPECT_EQ(codes, (QStringList{"mp42", "dib ", "mjpg", "xvid", "x264", "hfyu"}));
 }
 
-TEST_F(AviWriterTest, RefusesBadSettingsBeforeCreatingTheFile) {
+TEST_F(VideoWriterTest, RefusesBadSettingsBeforeCreatingTheFile) {
   const QString file = path(QStringLiteral("refused.avi"));
   struct Case {
     QSize size;
@@ -193,7 +302,7 @@ TEST_F(AviWriterTest, RefusesBadSettingsBeforeCreatingTheFile) {
   EXPECT_FALSE(QFileInfo::exists(file)) << "an unfinished writer leaves no file";
 }
 
-TEST_F(AviWriterTest, AFileThatCannotBeCreatedIsReported) {
+TEST_F(VideoWriterTest, AFileThatCannotBeCreatedIsReported) {
   const QString plainFile = path(QStringLiteral("not-a-folder"));
   QFile(plainFile).open(QIODevice::WriteOnly);
   QDir(dir_.path()).mkdir(QStringLiteral("folder.avi"));
@@ -219,7 +328,7 @@ TEST_F(AviWriterTest, AFileThatCannotBeCreatedIsReported) {
   EXPECT_TRUE(reason.contains("Permission denied")) << reason.toStdString();
 }
 
-TEST_F(AviWriterTest, AFullDiskLeavesTheOldFileAndNoHalfWrittenOne) {
+TEST_F(VideoWriterTest, AFullDiskLeavesTheOldFileAndNoHalfWrittenOne) {
   // A file size limit stands in for the full disk: writes beyond it fail.
   const QString file = path(QStringLiteral("full.avi"));
   {
@@ -236,9 +345,9 @@ TEST_F(AviWriterTest, AFullDiskLeavesTheOldFileAndNoHalfWrittenOne) {
 
   QString reason;
   {
-    AviWriter writer;
+    VideoWriter writer;
     try {
-      writer.open(file, {160, 120}, 25, QStringLiteral("dib "));
+      writer.open(file, avi({160, 120}, 25, QStringLiteral("dib ")));
       const QImage frame = patternImage(160, 120);
       for (int n = 0; n < 100; ++n) writer.writeFrame(bitmapView(frame));  // 5.6 MB
       writer.finish();
@@ -259,7 +368,7 @@ TEST_F(AviWriterTest, AFullDiskLeavesTheOldFileAndNoHalfWrittenOne) {
 
 // Until finish() the frames go to a hidden temporary beside the path; the
 // path changes only then, and a writer dropped unfinished leaves it alone.
-TEST_F(AviWriterTest, ThePathChangesOnlyWhenTheVideoIsFinished) {
+TEST_F(VideoWriterTest, ThePathChangesOnlyWhenTheVideoIsFinished) {
   const QString file = path(QStringLiteral("video.avi"));
   const auto temporaries = [&] {
     return QDir(dir_.path())
@@ -271,8 +380,8 @@ TEST_F(AviWriterTest, ThePathChangesOnlyWhenTheVideoIsFinished) {
     old.write("the old video");
   }
   {
-    AviWriter writer;
-    writer.open(file, {64, 48}, 25, QStringLiteral("mp42"));
+    VideoWriter writer;
+    writer.open(file, avi({64, 48}, 25, QStringLiteral("mp42")));
     writer.writeFrame(bitmapView(patternImage(64, 48)));
     EXPECT_EQ(temporaries().size(), 1);
   }
@@ -287,10 +396,10 @@ TEST_F(AviWriterTest, ThePathChangesOnlyWhenTheVideoIsFinished) {
   EXPECT_EQ(temporaries(), QStringList());
 }
 
-TEST_F(AviWriterTest, AFrameOfTheWrongSizeIsRefusedAndTheVideoGoesOn) {
+TEST_F(VideoWriterTest, AFrameOfTheWrongSizeIsRefusedAndTheVideoGoesOn) {
   const QString file = path(QStringLiteral("sizes.avi"));
-  AviWriter writer;
-  writer.open(file, {64, 48}, 25, QStringLiteral("mp42"));
+  VideoWriter writer;
+  writer.open(file, avi({64, 48}, 25, QStringLiteral("mp42")));
   writer.writeFrame(bitmapView(patternImage(64, 48)));
   EXPECT_THROW(writer.writeFrame(bitmapView(patternImage(48, 64))), MediaError);
   writer.writeFrame(bitmapView(patternImage(64, 48, 1)));
@@ -298,13 +407,13 @@ TEST_F(AviWriterTest, AFrameOfTheWrongSizeIsRefusedAndTheVideoGoesOn) {
   EXPECT_EQ(probe(file).frames, 2);
 }
 
-TEST_F(AviWriterTest, WritesFromABitmapWithARowStride) {
+TEST_F(VideoWriterTest, WritesFromABitmapWithARowStride) {
   // A view into a wider bitmap: only the viewed columns are frame pixels.
   Bitmap wide(40, 10, 0xFF102030u);
   const ConstBitmapView view{wide.data(), wide.width(), 30, 10};
   const QString file = path(QStringLiteral("stride.avi"));
-  AviWriter writer;
-  writer.open(file, {30, 10}, 25, QStringLiteral("dib "));
+  VideoWriter writer;
+  writer.open(file, avi({30, 10}, 25, QStringLiteral("dib ")));
   writer.writeFrame(view);
   writer.finish();
   EXPECT_EQ(decodeToBgr(file), bgrBytes(test::solidImage(30, 10, 0xFF102030u)));
@@ -316,7 +425,7 @@ QStringList temporariesIn(const QString& folder) {
 
 // A link to the video is followed: the file it points to is replaced, keeps
 // its permissions, and the link stays a link.
-TEST_F(AviWriterTest, TheFileALinkPointsToIsReplacedAndKeepsItsPermissions) {
+TEST_F(VideoWriterTest, TheFileALinkPointsToIsReplacedAndKeepsItsPermissions) {
   QDir(dir_.path()).mkdir(QStringLiteral("videos"));
   const QString target = path(QStringLiteral("videos/show.avi"));
   {
@@ -339,7 +448,7 @@ TEST_F(AviWriterTest, TheFileALinkPointsToIsReplacedAndKeepsItsPermissions) {
 }
 
 // A name as long as a name may be: the temporary's name is shortened to fit.
-TEST_F(AviWriterTest, TheLongestNameIsWritten) {
+TEST_F(VideoWriterTest, TheLongestNameIsWritten) {
   const QString file = path(QString(251, u'v') + QStringLiteral(".avi"));
   writeVideo(file, {64, 48}, 25, QStringLiteral("mp42"), 2);
   EXPECT_EQ(probe(file).frames, 2);
@@ -353,8 +462,8 @@ pid_t writerThatHangs(const QString& file) {
   if (::pipe(ready) != 0) return -1;
   const pid_t child = ::fork();
   if (child == 0) {
-    AviWriter writer;
-    writer.open(file, {64, 48}, 25, QStringLiteral("mp42"));
+    VideoWriter writer;
+    writer.open(file, avi({64, 48}, 25, QStringLiteral("mp42")));
     writer.writeFrame(bitmapView(patternImage(64, 48)));
     (void)!::write(ready[1], "w", 1);
     for (;;) ::pause();
@@ -385,7 +494,7 @@ void setTime(const QString& file, time_t time) {
 // The temporary of a run killed outright is removed by the next run to the
 // same output; that of a run still alive is not. (Their names and inodes may
 // come again: the runs are told apart by the times the test gives them.)
-TEST_F(AviWriterTest, ANewRunRemovesTheTemporariesOfDeadRunsOnly) {
+TEST_F(VideoWriterTest, ANewRunRemovesTheTemporariesOfDeadRunsOnly) {
   constexpr time_t kKilled = 946684800, kAlive = 978307200;
   const QString file = path(QStringLiteral("video.avi"));
   const pid_t killed = writerThatHangs(file);
@@ -400,8 +509,8 @@ TEST_F(AviWriterTest, ANewRunRemovesTheTemporariesOfDeadRunsOnly) {
     if (time != kKilled) setTime(path(name), kAlive);
   }
 
-  AviWriter writer;
-  writer.open(file, {64, 48}, 25, QStringLiteral("mp42"));
+  VideoWriter writer;
+  writer.open(file, avi({64, 48}, 25, QStringLiteral("mp42")));
   std::multiset<time_t> during;
   for (const auto& [name, time] : temporaryTimes(dir_.path())) during.insert(time);
   EXPECT_EQ(during.size(), 2u);  // the live run's and this one's
@@ -418,13 +527,13 @@ TEST_F(AviWriterTest, ANewRunRemovesTheTemporariesOfDeadRunsOnly) {
 // The folder renamed while the video is written: the finish fails, and the
 // temporary is removed where the folder went. The folder made read-only:
 // the temporary cannot be removed, and the error says so.
-TEST_F(AviWriterTest, AFailedFinishRemovesTheTemporaryOrSaysItStays) {
+TEST_F(VideoWriterTest, AFailedFinishRemovesTheTemporaryOrSaysItStays) {
   QDir(dir_.path()).mkdir(QStringLiteral("before"));
   const QString file = path(QStringLiteral("before/video.avi"));
   QString reason;
   {
-    AviWriter writer;
-    writer.open(file, {64, 48}, 25, QStringLiteral("mp42"));
+    VideoWriter writer;
+    writer.open(file, avi({64, 48}, 25, QStringLiteral("mp42")));
     writer.writeFrame(bitmapView(patternImage(64, 48)));
     ASSERT_TRUE(QDir(dir_.path()).rename(QStringLiteral("before"), QStringLiteral("after")));
     try {
@@ -443,8 +552,8 @@ TEST_F(AviWriterTest, AFailedFinishRemovesTheTemporaryOrSaysItStays) {
   const QByteArray result = test::asUnprivilegedUser([&] {
     const QString folder = shared + QStringLiteral("/locked");
     QDir().mkdir(folder);
-    AviWriter writer;
-    writer.open(folder + QStringLiteral("/video.avi"), {64, 48}, 25, QStringLiteral("mp42"));
+    VideoWriter writer;
+    writer.open(folder + QStringLiteral("/video.avi"), avi({64, 48}, 25, QStringLiteral("mp42")));
     writer.writeFrame(bitmapView(patternImage(64, 48)));
     ::chmod(QFile::encodeName(folder).constData(), 0555);
     try {
