@@ -35,7 +35,8 @@ void movingFrame(benchmark::State& state) {
   const SlidePicture picture = slidePicture(gPhoto, look, kFrame);
   Bitmap frame;
   picture.frameAt({0.5}, frame);
-  FrameEncoder encoder(QStringLiteral("mp42"), kFrame, 25, QStringLiteral("bench.avi"));
+  FrameEncoder encoder(VideoFormat{Container::Avi, QStringLiteral("mp42"), kFrame, 25},
+                       QStringLiteral("bench.avi"));
   std::vector<EncodedFrame> encoded;
   double fastest = 1e9, fastestEncode = 1e9;
   int k = 0;

@@ -7,19 +7,6 @@
 
 namespace reelcraft {
 
-namespace {
-
-std::optional<Quality> qualityNamed(const QString& name) {
-  for (const auto& [quality, text] :
-       {std::pair{Quality::High, "high"}, std::pair{Quality::Standard, "standard"},
-        std::pair{Quality::Small, "small"}}) {
-    if (name.compare(QLatin1String(text), Qt::CaseInsensitive) == 0) return quality;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
 CommandLine parseCommandLine(const QStringList& args) {
   CommandLine result;
   for (const QString& arg : args) {

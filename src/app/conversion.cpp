@@ -7,6 +7,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "app/conversion_check.h"
 #include "app/conversion_pipeline.h"
@@ -19,6 +20,27 @@
 #include "media/video_writer.h"
 
 namespace reelcraft {
+
+namespace {
+
+constexpr std::pair<Quality, const char*> kQualityNames[] = {
+    {Quality::High, "high"}, {Quality::Standard, "standard"}, {Quality::Small, "small"}};
+
+}  // namespace
+
+QString qualityName(Quality quality) {
+  for (const auto& [level, name] : kQualityNames) {
+    if (level == quality) return QLatin1String(name);
+  }
+  return {};
+}
+
+std::optional<Quality> qualityNamed(QStringView name) {
+  for (const auto& [level, text] : kQualityNames) {
+    if (name.compare(QLatin1String(text), Qt::CaseInsensitive) == 0) return level;
+  }
+  return std::nullopt;
+}
 
 QString prepareOutputName(QString name) {
   const qsizetype slash = name.lastIndexOf('/');

@@ -2,6 +2,8 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringView>
+#include <optional>
 
 #include "app/soundtrack.h"
 #include "media/video_format.h"
@@ -32,5 +34,10 @@ struct OutputOptions {
 // removed. A name ending in "/" names a folder and gets no extension (the
 // conversion refuses it).
 QString prepareOutputName(QString name);
+
+// A quality level as the command line and the show file name it: "high",
+// "standard", "small" (any case when read).
+QString qualityName(Quality quality);
+std::optional<Quality> qualityNamed(QStringView name);
 
 }  // namespace reelcraft

@@ -25,7 +25,9 @@ const QString kFormat = QStringLiteral("Reelcraft show");
 
 // The keys this program reads and writes; every other key is kept as read.
 const QStringList kShowKeys{"format", "version", "output", "slides"};
-const QStringList kOutputKeys{"file", "compressor", "frameRate", "width", "height"};
+const QStringList kOutputKeys{"file",   "compressor", "frameRate", "width",
+                              "height", "quality",    "bitRate",   "music"};
+const QStringList kMusicKeys{"tracks", "loop", "fadeIn", "fadeOut", "fitShow", "loudness"};
 const QStringList kSlideKeys{"photo", "photoTime", "effect", "transitionTime", "motion", "caption"};
 const QStringList kMotionKeys{"kind", "amount", "easing"};
 const QStringList kCaptionKeys{"text", "vertical", "horizontal", "size", "colour", "edge", "fade"};
@@ -57,6 +59,9 @@ const Keys<MotionKind>& motionKinds() {
   }();
   return keys;
 }
+const Keys<Quality> kQualities{{Quality::High, qualityName(Quality::High)},
+                               {Quality::Standard, qualityName(Quality::Standard)},
+                               {Quality::Small, qualityName(Quality::Small)}};
 const Keys<MotionEasing> kEasings{{MotionEasing::Linear, QStringLiteral("linear")},
                                   {MotionEasing::Smooth, QStringLiteral("smooth")}};
 const Keys<CaptionVertical> kVerticals = lowerCaseKeys<CaptionVertical>(captionVerticalNames());
@@ -221,6 +226,29 @@ std::optional<std::pair<int, int>> version(const QJsonValue& value) {
   return std::pair{match.captured(1).toInt(), match.captured(2).toInt()};
 }
 
+// The soundtrack of the output options, all of it in place of the
+// fallback's: a show without music keeps the settings' music only when its
+// file says nothing of music.
+void readMusic(const QJsonObject& object, const QDir& folder, Show& show, QStringList& warnings) {
+  Soundtrack& soundtrack = show.output.soundtrack;
+  soundtrack = Soundtrack{};
+  FieldReader read(object, QStringLiteral("output: music: "), warnings);
+  const QJsonValue tracks = object.value("tracks");
+  if (tracks.isArray()) {
+    for (const QJsonValue& track : tracks.toArray()) {
+      if (track.isString() && !track.toString().isEmpty())
+        soundtrack.tracks << fullPath(track.toString(), folder);
+    }
+  }
+  read.flag("loop", soundtrack.loop);
+  read.number("fadeIn", soundtrack.fadeIn, kFadeLimit);
+  read.number("fadeOut", soundtrack.fadeOut, kFadeLimit);
+  read.flag("fitShow", soundtrack.fitShow);
+  read.flag("loudness", soundtrack.loudness);
+  const QJsonObject unknown = without(object, kMusicKeys);
+  if (!unknown.isEmpty()) show.unknownOutputFields.insert("music", unknown);
+}
+
 // A slide's motion and caption; their unknown fields are kept in the slide's.
 void readMotion(const QJsonObject& object, const QString& where, SlideRow& slide,
                 QStringList& warnings) {
@@ -290,6 +318,17 @@ QJsonObject outputToJson(const OutputOptions& output, const QDir& folder) {
   object.insert("frameRate", output.frameRate);
   object.insert("width", output.resolution.width());
   object.insert("height", output.resolution.height());
+  object.insert("quality", keyOf(kQualities, output.quality));
+  object.insert("bitRate", output.bitRate);
+  const Soundtrack& soundtrack = output.soundtrack;
+  QJsonArray tracks;
+  for (const QString& track : soundtrack.tracks) tracks.append(storedPath(track, folder));
+  object.insert("music", QJsonObject{{"tracks", tracks},
+                                     {"loop", soundtrack.loop},
+                                     {"fadeIn", soundtrack.fadeIn},
+                                     {"fadeOut", soundtrack.fadeOut},
+                                     {"fitShow", soundtrack.fitShow},
+                                     {"loudness", soundtrack.loudness}});
   return object;
 }
 
@@ -300,7 +339,18 @@ QByteArray showToJson(const Show& show, const QString& path) {
   root.insert("version", QStringLiteral("%1.%2").arg(kShowMajorVersion).arg(kShowMinorVersion));
   QJsonObject output = show.unknownOutputFields;
   const QJsonObject known = outputToJson(show.output, folder);
-  for (auto it = known.begin(); it != known.end(); ++it) output.insert(it.key(), it.value());
+  for (auto it = known.begin(); it != known.end(); ++it) {
+    // An object keeps the fields of it that this program does not know.
+    QJsonValue value = it.value();
+    if (value.isObject() && output.value(it.key()).isObject()) {
+      QJsonObject merged = output.value(it.key()).toObject();
+      const QJsonObject fields = value.toObject();
+      for (auto field = fields.begin(); field != fields.end(); ++field)
+        merged.insert(field.key(), field.value());
+      value = merged;
+    }
+    output.insert(it.key(), value);
+  }
   root.insert("output", output);
   QJsonArray slides;
   for (const SlideRow& slide : show.slides) slides.append(slideToJson(slide, folder));
@@ -353,6 +403,10 @@ LoadedShow showFromJson(QByteArrayView json, const QString& path, const Settings
     read.number("width", width, kFrameSideLimit);
     read.number("height", height, kFrameSideLimit);
     show.output.resolution = {width, height};
+    read.choice("quality", show.output.quality, kQualities);
+    read.number("bitRate", show.output.bitRate, kBitRateLimit);
+    const QJsonValue music = output.value("music");
+    if (!music.isUndefined()) readMusic(music.toObject(), folder, show, loaded.warnings);
   }
 
   const QJsonArray slides = root.value("slides").toArray();
@@ -412,6 +466,15 @@ void applyOutput(Settings& settings, const OutputOptions& output) {
   settings.frameRate = output.frameRate;
   settings.resX = output.resolution.width();
   settings.resY = output.resolution.height();
+  settings.quality = int(output.quality);
+  settings.bitRate = output.bitRate;
+  const Soundtrack& soundtrack = output.soundtrack;
+  settings.music = soundtrack.tracks;
+  settings.musicLoop = soundtrack.loop;
+  settings.fadeIn = float(soundtrack.fadeIn);
+  settings.fadeOut = float(soundtrack.fadeOut);
+  settings.fitMusic = soundtrack.fitShow;
+  settings.loudness = soundtrack.loudness;
 }
 
 }  // namespace reelcraft

@@ -28,12 +28,19 @@ struct Show {
 //   {
 //     "format": "Reelcraft show",
 //     "version": "1.0",
-//     "output": {"file": "show.avi", "compressor": "mp42", "frameRate": 25,
-//                "width": 800, "height": 600},
+//     "output": {"file": "show.mp4", "compressor": "x264", "frameRate": 25,
+//                "width": 1920, "height": 1080, "quality": "standard", "bitRate": 0,
+//                "music": {"tracks": ["music/song.mp3"], "loop": false, "fadeIn": 0,
+//                          "fadeOut": 2, "fitShow": false, "loudness": false}},
 //     "slides": [
-//       {"photo": "photos/beach.jpg", "photoTime": 8, "effect": 5, "transitionTime": 4}
+//       {"photo": "photos/beach.jpg", "photoTime": 8, "effect": 5, "transitionTime": 4,
+//        "motion": {"kind": "zoomin", "amount": 0.15, "easing": "smooth"},
+//        "caption": {"text": "Summer", "vertical": "bottom", "horizontal": "centre",
+//                    "size": 0.06, "colour": "#ffffff", "edge": "outline", "fade": false}}
 //     ]
 //   }
+// A slide has "motion" only when it moves and "caption" only when it has
+// words; a show without "music" takes the settings' soundtrack.
 // Paths (a slide's photo, the output file) are relative to the show file's
 // folder when they lie under it, absolute otherwise, so that a show folder
 // moved or copied elsewhere still opens. "version" is MAJOR.MINOR: a file of

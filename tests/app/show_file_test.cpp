@@ -55,7 +55,13 @@ class ShowFileTest : public ::testing::Test {
 
 TEST_F(ShowFileTest, SavedAndOpenedKeepsEveryValueAndUnknownFields) {
   Show show;
-  show.output = {path("out/show.avi"), "ffv1", 30, {640, 360}};
+  show.output = {path("out/show.mkv"),
+                 "ffv1",
+                 30,
+                 {640, 360},
+                 Quality::Small,
+                 900,
+                 {{path("music/a.flac"), "/elsewhere/b.mp3"}, true, 1.5, 0, true, true}};
   show.slides.push_back({{8.0f, 4.0f, 5}, photo("photos/a b.jpg")});
   show.slides.push_back({{0.01f, 0.0f, 0}, photo("photos/sub/ü.png")});
   show.slides.push_back({{2.25f, 1.1f, 172}, "/elsewhere/c.jpg"});
@@ -70,7 +76,8 @@ TEST_F(ShowFileTest, SavedAndOpenedKeepsEveryValueAndUnknownFields) {
                             true};
   show.slides[1].unknownFields.insert("caption", QJsonObject{{"font", "Serif"}});
   show.unknownFields.insert("music", QJsonObject{{"track", "song.flac"}});
-  show.unknownOutputFields.insert("quality", "high");
+  show.unknownOutputFields.insert("preset", "phone");
+  show.unknownOutputFields.insert("music", QJsonObject{{"duck", true}});
 
   const QString file = path("show.reelshow");
   writeShowFile(file, show);
@@ -83,6 +90,9 @@ TEST_F(ShowFileTest, SavedAndOpenedKeepsEveryValueAndUnknownFields) {
   EXPECT_EQ(output.compressor, show.output.compressor);
   EXPECT_EQ(output.frameRate, show.output.frameRate);
   EXPECT_EQ(output.resolution, show.output.resolution);
+  EXPECT_EQ(output.quality, show.output.quality);
+  EXPECT_EQ(output.bitRate, show.output.bitRate);
+  EXPECT_EQ(output.soundtrack, show.output.soundtrack);
   EXPECT_TRUE(loaded.warnings.isEmpty()) << loaded.warnings.join('\n').toStdString();
   EXPECT_EQ(loaded.missingPhotos, QStringList{"/elsewhere/c.jpg"});
 
@@ -90,7 +100,9 @@ TEST_F(ShowFileTest, SavedAndOpenedKeepsEveryValueAndUnknownFields) {
   // have the decimals the list shows.
   const QJsonObject root = QJsonDocument::fromJson(contents(file)).object();
   EXPECT_EQ(root["version"].toString(), "1.0");
-  EXPECT_EQ(root["output"].toObject()["file"].toString(), "out/show.avi");
+  EXPECT_EQ(root["output"].toObject()["file"].toString(), "out/show.mkv");
+  EXPECT_EQ(root["output"].toObject()["music"].toObject()["tracks"].toArray(),
+            (QJsonArray{"music/a.flac", "/elsewhere/b.mp3"}));
   const QJsonArray slides = root["slides"].toArray();
   EXPECT_EQ(slides[0].toObject()["photo"].toString(), "photos/a b.jpg");
   EXPECT_EQ(slides[2].toObject()["photo"].toString(), "/elsewhere/c.jpg");
