@@ -18,7 +18,7 @@ struct OutputOptions {
   QSize resolution{800, 600};
   Quality quality = Quality::Standard;
   int bitRate = 0;  // kbit/s; 0: the quality level decides
-  Soundtrack soundtrack;
+  Soundtrack soundtrack = {};
 
   // The file's kind, as its extension names it (AVI when it names none).
   Container container() const { return containerOfFile(fileName).value_or(Container::Avi); }

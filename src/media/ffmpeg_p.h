@@ -19,18 +19,36 @@ extern "C" {
 namespace reelcraft::ffmpeg {
 
 // Every FFmpeg object lives in one of these, so it is freed on every path.
-using InputFormatPtr =
-    std::unique_ptr<AVFormatContext,
-                    decltype([](AVFormatContext* c) { avformat_close_input(&c); })>;
+// The deleters are named functions rather than lambdas: a lambda's type in a
+// header differs from one file to the next, and classes that hold these
+// pointers are shared between files.
+template <typename T, void (*Free)(T*)>
+struct FreeWith {
+  void operator()(T* object) const { Free(object); }
+};
+inline void closeInput(AVFormatContext* c) {
+  avformat_close_input(&c);
+}
+inline void closeIo(AVIOContext* c) {
+  avio_closep(&c);
+}
+inline void freeCodecContext(AVCodecContext* c) {
+  avcodec_free_context(&c);
+}
+inline void freeFrame(AVFrame* f) {
+  av_frame_free(&f);
+}
+inline void freePacket(AVPacket* p) {
+  av_packet_free(&p);
+}
+using InputFormatPtr = std::unique_ptr<AVFormatContext, FreeWith<AVFormatContext, closeInput>>;
 using OutputFormatPtr =
-    std::unique_ptr<AVFormatContext,
-                    decltype([](AVFormatContext* c) { avformat_free_context(c); })>;
-using IoPtr = std::unique_ptr<AVIOContext, decltype([](AVIOContext* c) { avio_closep(&c); })>;
-using CodecContextPtr =
-    std::unique_ptr<AVCodecContext, decltype([](AVCodecContext* c) { avcodec_free_context(&c); })>;
-using FramePtr = std::unique_ptr<AVFrame, decltype([](AVFrame* f) { av_frame_free(&f); })>;
-using PacketPtr = std::unique_ptr<AVPacket, decltype([](AVPacket* p) { av_packet_free(&p); })>;
-using ScalerPtr = std::unique_ptr<SwsContext, decltype([](SwsContext* c) { sws_freeContext(c); })>;
+    std::unique_ptr<AVFormatContext, FreeWith<AVFormatContext, avformat_free_context>>;
+using IoPtr = std::unique_ptr<AVIOContext, FreeWith<AVIOContext, closeIo>>;
+using CodecContextPtr = std::unique_ptr<AVCodecContext, FreeWith<AVCodecContext, freeCodecContext>>;
+using FramePtr = std::unique_ptr<AVFrame, FreeWith<AVFrame, freeFrame>>;
+using PacketPtr = std::unique_ptr<AVPacket, FreeWith<AVPacket, freePacket>>;
+using ScalerPtr = std::unique_ptr<SwsContext, FreeWith<SwsContext, sws_freeContext>>;
 
 // libswscale reads four plane pointers and four strides from each of its
 // array arguments; a packed picture fills the first and leaves the rest empty.

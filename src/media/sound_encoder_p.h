@@ -39,9 +39,9 @@ class SoundEncoder {
   static const char* encoderName(Container container);
 
  private:
-  using FifoPtr =
-      std::unique_ptr<AVAudioFifo, decltype([](AVAudioFifo* f) { av_audio_fifo_free(f); })>;
-  using ResamplerPtr = std::unique_ptr<SwrContext, decltype([](SwrContext* c) { swr_free(&c); })>;
+  static void freeResampler(SwrContext* c) { swr_free(&c); }
+  using FifoPtr = std::unique_ptr<AVAudioFifo, ffmpeg::FreeWith<AVAudioFifo, av_audio_fifo_free>>;
+  using ResamplerPtr = std::unique_ptr<SwrContext, ffmpeg::FreeWith<SwrContext, freeResampler>>;
 
   void send(const AVFrame* frame, const std::function<void(AVPacket*)>& write);
   void encodeBlock(int frames, const std::function<void(AVPacket*)>& write);

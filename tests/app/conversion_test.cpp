@@ -458,8 +458,9 @@ TEST_F(ConversionTest, AnUnfinishedVideoThatStaysIsNamed) {
   const QString folder = dir.filePath("videos");
   ASSERT_TRUE(QDir().mkpath(folder));
   test::openToOthers(dir.path());
-  if (::geteuid() == 0)
+  if (::geteuid() == 0) {
     ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), test::kNobody, test::kNobody), 0);
+  }
   const QString out = folder + "/out.avi";
   const QByteArray told = test::asUnprivilegedUser([&] {
     const auto result = convert(

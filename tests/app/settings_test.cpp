@@ -153,7 +153,8 @@ TEST_F(SettingsTest, QualityAndMusicRoundTripAndAreWrittenOnlyOnceUsed) {
   settings.loudness = true;
   store_.save(settings);
   EXPECT_EQ(store_.load(), settings);
-  EXPECT_TRUE(readFile().contains(QStringLiteral("\"Music\"=\"[\\\"/m/a|b 100%.mp3\\\",\\\"/m/ü.flac\\\"]\"")))
+  EXPECT_TRUE(readFile().contains(
+      QStringLiteral("\"Music\"=\"[\\\"/m/a|b 100%.mp3\\\",\\\"/m/ü.flac\\\"]\"")))
       << readFile().toStdString();
   const OutputOptions options = settings.outputOptions();
   EXPECT_EQ(options.quality, Quality::Small);
