@@ -26,6 +26,8 @@ struct OutputOptions {
   // hold (the stored AVI compressor when the name asks for an MP4) gives way
   // to the container's default.
   VideoFormat videoFormat() const;
+
+  friend bool operator==(const OutputOptions&, const OutputOptions&) = default;
 };
 
 // The output name a conversion writes: an extension of a known container

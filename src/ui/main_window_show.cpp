@@ -22,11 +22,6 @@ namespace {
 // The field of a recovery file that names the show's own file.
 const QString kRecoveredFrom = QStringLiteral("recoveredFrom");
 
-bool sameOutput(const OutputOptions& a, const OutputOptions& b) {
-  return a.fileName == b.fileName && a.compressor == b.compressor && a.frameRate == b.frameRate &&
-         a.resolution == b.resolution;
-}
-
 // The show's name as the title and the questions give it.
 QString showName(const QString& path) {
   return path.isEmpty() ? QObject::tr("Untitled") : QFileInfo(path).fileName();
@@ -186,7 +181,7 @@ void MainWindow::updateTitle() {
 }
 
 bool MainWindow::showModified() const {
-  return restored_ || !undo_.isClean() || !sameOutput(savedOutput_, settings_.outputOptions());
+  return restored_ || !undo_.isClean() || savedOutput_ != settings_.outputOptions();
 }
 
 bool MainWindow::settleChanges() {
