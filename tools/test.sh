@@ -38,5 +38,7 @@ build-tsan/tests/app/app_tests \
 # address space, where the sanitizer's shadow memory cannot fit; frames memory
 # cannot hold give a null pointer here too.
 export ASAN_OPTIONS=allocator_may_return_null=1
+# tools/lsan.supp lists the leaks inside libraries built without it.
+export LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan.supp"
 tools/setup.sh build-asan -DREELCRAFT_WITH_BENCH=OFF -DREELCRAFT_SANITIZE=address,undefined
 ctest --test-dir build-asan -j"$(nproc)" --output-on-failure -E 'MemoryCannotHold|NotEnoughMemory'

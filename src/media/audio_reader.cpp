@@ -88,8 +88,8 @@ struct AudioReader::State {
     const int inputFrames = input ? input->nb_samples : 0;
     const int room = swr_get_out_samples(resampler.get(), inputFrames);
     if (room < 0) failCode(room);
-    const std::size_t kept = pending.size() - pendingAt;
-    std::memmove(pending.data(), pending.data() + pendingAt, kept * sizeof(float));
+    pending.erase(pending.begin(), pending.begin() + std::ptrdiff_t(pendingAt));
+    const std::size_t kept = pending.size();
     pending.resize(kept + std::size_t(room) * kAudioChannels);
     pendingAt = 0;
     auto* target = reinterpret_cast<std::uint8_t*>(pending.data() + kept);
