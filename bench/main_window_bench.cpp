@@ -8,45 +8,19 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentMap>
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
+#include "gui_pause.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
 #include "ui/photo_file_dialog.h"
 #include "ui/thumbnail_loader.h"
 
-namespace {
-
+using reelcraft::bench::longestPause;
 using reelcraft::ui::MainWindow;
-
-// Runs the event loop until `done`, ticking every 2 ms; returns the longest
-// gap between two ticks, in milliseconds: how long the GUI thread was away.
-double longestPause(const std::function<bool()>& done) {
-  QEventLoop loop;
-  QTimer tick;
-  tick.setInterval(2);
-  QElapsedTimer clock;
-  qint64 last = 0, longest = 0;
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    const qint64 now = clock.nsecsElapsed();
-    longest = std::max(longest, now - last);
-    last = now;
-    if (done()) loop.quit();
-  });
-  clock.start();
-  tick.start();
-  loop.exec();
-  return double(longest) / 1e6;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -396,7 +396,7 @@ TEST_F(ImageReaderTest, APhotoCutShortIsDamagedWhateverItsFormat) {
   }
   wholeFiles.emplace_back(QStringLiteral("whole.tga"), test::tgaFile(picture));
   writeFile(QStringLiteral("whole.tga"), wholeFiles.back().second);
-  for (const QString name : {QStringLiteral("whole.gif"), QStringLiteral("whole.pcx")})
+  for (const QString& name : {QStringLiteral("whole.gif"), QStringLiteral("whole.pcx")})
     wholeFiles.emplace_back(name, fileBytes(convertWithFfmpeg(name, picture, {})));
   for (const auto& [name, bytes] : wholeFiles) {
     ASSERT_GT(bytes.size(), 100) << name.toStdString();

@@ -193,8 +193,9 @@ TEST_F(VideoWriterTest, EachContainerWritesFilesThatPlayEverywhere) {
       QFile written(file);
       ASSERT_TRUE(written.open(QIODevice::ReadOnly));
       const QByteArray bytes = written.readAll();
-      if (c.container == Container::Mp4 || c.container == Container::Mov)
+      if (c.container == Container::Mp4 || c.container == Container::Mov) {
         EXPECT_LT(bytes.indexOf("moov"), bytes.indexOf("mdat")) << what << ": no fast start";
+      }
       const test::ProcessResult played =
           test::run(QStringLiteral("/usr/bin/gst-launch-1.0"),
                     {QStringLiteral("-q"), QStringLiteral("filesrc"),

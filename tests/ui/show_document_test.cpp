@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <csignal>
 
+#include "child_window.h"
 #include "main_window_fixture.h"
 #include "modal_driver.h"
 #include "ui/slide_properties_dialog.h"
@@ -321,20 +322,14 @@ TEST_F(ShowDocumentTest, DroppedPhotosFoldersRowsAndShowsGoWhereTheyAreDropped) 
 
 const char kRecoveryChild[] = "ShowRecoveryChild.DISABLED_ChangesTheShowAndWaitsToBeKilled";
 
-QString settingsIn(const QString& folder) {
-  return folder + "/config/Reelcraft.reg";
-}
-
 // The child: a window that adds the photos of REELCRAFT_CHILD_FOLDER, says
 // "ready" once its recovery file is written, and waits to be killed. Run
 // only by the test below.
 TEST(ShowRecoveryChild, DISABLED_ChangesTheShowAndWaitsToBeKilled) {
-  const QString folder = qEnvironmentVariable("REELCRAFT_CHILD_FOLDER");
+  const QString folder = childFolder();
   ASSERT_FALSE(folder.isEmpty());
   setMessageHandler([](MessageKind, const QString&) { return kYes; });
-  QStringList photos;
-  for (const QString& name : QDir(folder + "/photos").entryList(QDir::Files, QDir::Name))
-    photos << folder + "/photos/" + name;
+  const QStringList photos = childPhotos(folder);
   setPhotoChooser([photos] { return photos; });
   MainWindow window{SettingsStore(settingsIn(folder))};
   window.show();
@@ -353,12 +348,7 @@ TEST(ShowRecovery, AKilledWindowsShowIsOfferedAtTheNextStart) {
   for (int i = 0; i < 3; ++i)
     ASSERT_TRUE(patternImage(40, 30, i).save(dir.filePath(QString("photos/%1.png").arg(i))));
   QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("REELCRAFT_CHILD_FOLDER", dir.path());
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  child.setProcessEnvironment(env);
-  child.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_also_run_disabled_tests", QString("--gtest_filter=") + kRecoveryChild});
+  startChildTest(child, dir.path(), kRecoveryChild);
   ASSERT_TRUE(child.waitForStarted());
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return child.readAllStandardOutput().contains("ready"); }, 30000))

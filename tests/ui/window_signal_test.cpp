@@ -12,6 +12,7 @@
 
 #include "app/interrupts.h"
 #include "child_process.h"
+#include "child_window.h"
 #include "media/media_fixtures.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
@@ -24,27 +25,18 @@ using reelcraft::test::patternImage;
 
 const char kChildTest[] = "WindowChild.DISABLED_ConvertsUntilASignalClosesIt";
 
-QString settingsIn(const QString& folder) {
-  return folder + "/config/Reelcraft.reg";
-}
-
 // The child: the window with the guard main() gives it, converting the
 // photos of the folder REELCRAFT_CHILD_FOLDER names until it is closed. Run
 // only by the test below.
 TEST(WindowChild, DISABLED_ConvertsUntilASignalClosesIt) {
-  const QString folder = qEnvironmentVariable("REELCRAFT_CHILD_FOLDER");
+  const QString folder = childFolder();
   ASSERT_FALSE(folder.isEmpty());
   installInterruptHandlers();
   setMessageHandler([](MessageKind, const QString& text) {
     std::fprintf(stderr, "message: %s\n", qUtf8Printable(text));
     return true;
   });
-  const QStringList photos = [&] {
-    QStringList paths;
-    for (const QString& name : QDir(folder + "/photos").entryList(QDir::Files, QDir::Name))
-      paths << folder + "/photos/" + name;
-    return paths;
-  }();
+  const QStringList photos = childPhotos(folder);
   setPhotoChooser([photos] { return photos; });
   MainWindow window{SettingsStore(settingsIn(folder))};
   onInterrupt(&window, [&window] { window.close(); });
@@ -88,12 +80,7 @@ TEST(WindowSignals, TermAndHangupCloseTheWindowAsTheUserWould) {
     const QString video = dir.filePath("show.avi");
 
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("REELCRAFT_CHILD_FOLDER", dir.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_also_run_disabled_tests", QString("--gtest_filter=") + kChildTest});
+    startChildTest(child, dir.path(), kChildTest);
     ASSERT_TRUE(child.waitForStarted());
     ASSERT_TRUE(reelcraft::test::waitForFramesWritten(child, dir.path(), "*.part"))
         << child.readAllStandardError().toStdString();
