@@ -20,6 +20,7 @@
 #include <ctime>
 
 #include "app/conversion_report.h"
+#include "app/slide_look_defaults.h"
 #include "media/image_reader.h"
 #include "ui/help.h"
 #include "ui/message_box.h"
@@ -193,7 +194,10 @@ void MainWindow::addPaths(const QStringList& paths, int at) {
 SlideRow MainWindow::newRow(const QString& path) const {
   const NewSlideDefaults defaults{settings_.timePhoto, settings_.timeTrans, settings_.randomTrans,
                                   settings_.transEffect};
-  return newSlideRow(path, defaults, [this] { return int(random_() >> 1); });
+  const auto draw = [this] { return int(random_() >> 1); };
+  SlideRow row = newSlideRow(path, defaults, draw);
+  giveNewSlideLook(row, newSlideLook(settings_), draw);
+  return row;
 }
 
 void MainWindow::thumbnailReady(ThumbnailLoader* loader, int index, const QImage& thumbnail) {

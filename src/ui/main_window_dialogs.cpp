@@ -16,11 +16,13 @@ namespace reelcraft::ui {
 void MainWindow::editTransition() {
   NewSlideDefaults defaults{settings_.timePhoto, settings_.timeTrans, settings_.randomTrans,
                             settings_.transEffect};
-  if (!editTransitionDefaults(this, defaults)) return;
+  NewSlideLook look = newSlideLook(settings_);
+  if (!editTransitionDefaults(this, defaults, look)) return;
   settings_.timePhoto = defaults.timePhoto;
   settings_.timeTrans = defaults.timeTrans;
   settings_.randomTrans = defaults.randomTrans;
   settings_.transEffect = defaults.transEffect;
+  storeSlideLook(settings_, look);
 }
 
 void MainWindow::editOptions() {
@@ -36,7 +38,7 @@ void MainWindow::editSelectedSlides() {
   const std::vector<SlideRow> before = rows;
   const QList<int> selection = selectedRows();
   const std::vector<int> selected(selection.begin(), selection.end());
-  if (!editSlideProperties(this, rows, selected)) return;
+  if (!editSlideProperties(this, rows, selected, [this] { return int(random_() >> 1); })) return;
   for (const int i : selected) slides_.replace(i, rows[std::size_t(i)]);
   recordChange(tr("Change Properties"), before);
 }

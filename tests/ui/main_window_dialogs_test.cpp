@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QIcon>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -90,6 +91,55 @@ TEST_F(MainWindowDialogs, TransitionOkGivesNewSlidesTheNewDefaults) {
   EXPECT_EQ(window->settings().transEffect, 40);
   addPhotos({photo("d.png", solidImage(40, 30, 0xffffff))});
   EXPECT_EQ(window->slides().row(3).effect, 40);
+}
+
+// The default motion and caption source are kept in the settings between
+// runs, and Add Photo gives new slides their look from them; the list marks
+// a slide's motion and caption and tells them in the file name's tooltip, and
+// a change of them in the properties can be undone.
+TEST_F(MainWindowDialogs, DefaultMotionAndCaptionReachNewSlidesAndTheNextRun) {
+  open();
+  whenShown<QDialog>([](QDialog& d) {
+    field<QComboBox>(&d, "motion")->setCurrentText("Random");
+    field<QComboBox>(&d, "captions")->setCurrentText("File name");
+    field<QPushButton>(&d, "okButton")->click();
+  });
+  click(MainWindow::Command::Transition);
+  addPhotos({photo("holiday 1.png", solidImage(40, 30, 0xff0000))});
+  const SlideRow& added = window->slides().row(0);
+  EXPECT_EQ(added.caption.text, "holiday 1");
+  EXPECT_TRUE(added.motion.moves());  // a kind drawn for it and kept
+  const QModelIndex name = window->slides().index(0, SlideListModel::FileNameColumn);
+  EXPECT_EQ(name.data(Qt::DecorationRole).value<QImage>().size(), QSize(32, 16));
+  const QString tooltip = name.data(Qt::ToolTipRole).toString();
+  EXPECT_TRUE(tooltip.startsWith("Motion: " + motionKindName(added.motion.kind) + ", 15 %, Linear"))
+      << tooltip.toStdString();
+  EXPECT_TRUE(tooltip.endsWith("Caption: holiday 1 (Bottom, Centre)")) << tooltip.toStdString();
+
+  select({0});
+  whenShown<QDialog>([](QDialog& d) {
+    field<QComboBox>(&d, "motionKind")->setCurrentText("None");
+    field<QPlainTextEdit>(&d, "captionText")->clear();
+    field<QPushButton>(&d, "okButton")->click();
+  });
+  click(MainWindow::Command::ItemProperties);
+  EXPECT_EQ(window->slides().row(0).motion.kind, MotionKind::None);
+  EXPECT_TRUE(name.data(Qt::DecorationRole).isNull());
+  EXPECT_FALSE(name.data(Qt::ToolTipRole).isValid());
+  window->undoStack().undo();
+  EXPECT_EQ(window->slides().row(0).caption.text, "holiday 1");
+
+  answer = kDiscard;
+  window->close();
+  open();
+  EXPECT_EQ(window->settings().motion, "random");
+  EXPECT_EQ(window->settings().captions, "filename");
+  whenShown<QDialog>([](QDialog& d) {
+    EXPECT_EQ(field<QComboBox>(&d, "motion")->currentText(), "Random");
+    EXPECT_EQ(field<QComboBox>(&d, "captions")->currentText(), "File name");
+    field<QPushButton>(&d, "cancelButton")->click();
+  });
+  click(MainWindow::Command::Transition);
 }
 
 // The status line and the thumbnails follow the options, whatever the answer.
