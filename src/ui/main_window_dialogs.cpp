@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QTableView>
 
+#include "app/soundtrack.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
 #include "ui/output_options_dialog.h"
@@ -26,9 +27,15 @@ void MainWindow::editTransition() {
 }
 
 void MainWindow::editOptions() {
-  editOutputOptions(this, settings_);
+  const bool accepted =
+      editOutputOptions(this, settings_, showSeconds(slides_.snapshot(), settings_.frameRate));
   // Whatever the answer: the dialog may have taken the quotes out of the name.
   applySettings();
+  if (accepted && settings_.fitMusic) {
+    std::vector<SlideRow> before = slides_.snapshot();
+    fitSlidesToMusic(true);
+    recordChange(tr("Fit to Music"), std::move(before));
+  }
   updateTitle();
   recoveryTimer_->start();
 }
