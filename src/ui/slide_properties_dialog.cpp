@@ -155,6 +155,14 @@ QWidget* SlidePropertiesDialog::motionGroup(const SlideEdit& shared) {
   watch(motionKind_, number(shared.motionKind));
   watch(motionAmount_, percent(shared.motionAmount));
   watch(motionEasing_, number(shared.motionEasing));
+  // Without motion there is no amount or easing to set; mixed kinds may move.
+  const auto moving = [this] {
+    const bool still = motionKind_->currentData() == int(MotionKind::None);
+    motionAmount_->setEnabled(!still);
+    motionEasing_->setEnabled(!still);
+  };
+  moving();
+  connect(motionKind_, &QComboBox::currentIndexChanged, this, moving);
   return group;
 }
 

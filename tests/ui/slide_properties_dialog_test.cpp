@@ -209,6 +209,9 @@ TEST_F(SlidePropertiesTest, EveryMotionAndCaptionFieldRoundTripsForOneSlide) {
     EXPECT_EQ(edge->currentText(), "Shadow");
     EXPECT_EQ(fade->checkState(), Qt::Checked);
 
+    EXPECT_TRUE(amount->isEnabled() && easing->isEnabled());
+    kind->setCurrentIndex(kind->findText("None"));
+    EXPECT_FALSE(amount->isEnabled() || easing->isEnabled());
     kind->setCurrentIndex(kind->findText("Zoom out"));
     amount->selectAll();
     QTest::keyClicks(amount, "45");
