@@ -45,7 +45,10 @@ void MainWindow::editSelectedSlides() {
   const std::vector<SlideRow> before = rows;
   const QList<int> selection = selectedRows();
   const std::vector<int> selected(selection.begin(), selection.end());
-  if (!editSlideProperties(this, rows, selected, [this] { return int(random_() >> 1); })) return;
+  const bool fitted = settings_.fitMusic && !settings_.music.isEmpty();
+  if (!editSlideProperties(
+          this, rows, selected, [this] { return int(random_() >> 1); }, fitted))
+    return;
   for (const int i : selected) slides_.replace(i, rows[std::size_t(i)]);
   recordChange(tr("Change Properties"), before);
 }

@@ -84,7 +84,8 @@ class FieldGrid {
 
 }  // namespace
 
-SlidePropertiesDialog::SlidePropertiesDialog(std::vector<SlideRow> slides, QWidget* parent)
+SlidePropertiesDialog::SlidePropertiesDialog(std::vector<SlideRow> slides, bool fittedToMusic,
+                                             QWidget* parent)
     : QDialog(parent),
       slides_(std::move(slides)),
       durations_(durationFields(this)),
@@ -96,6 +97,10 @@ SlidePropertiesDialog::SlidePropertiesDialog(std::vector<SlideRow> slides, QWidg
   watch(durations_.photo, shared.photoTime);
   watch(durations_.transition, shared.transitionTime);
   watch(transition_, shared.effect);
+  if (fittedToMusic) {
+    durations_.photo->setEnabled(false);
+    durations_.photo->setToolTip(tr("Set by the music: the show is fitted to it (Options, Music)"));
+  }
   auto* looks = new QHBoxLayout;
   looks->addWidget(motionGroup(shared), 0, Qt::AlignTop);
   looks->addWidget(captionGroup(shared));
@@ -313,14 +318,15 @@ void SlidePropertiesDialog::accepting() {
 }
 
 bool editSlideProperties(QWidget* parent, std::vector<SlideRow>& rows,
-                         const std::vector<int>& selected, const MotionDraw& draw) {
+                         const std::vector<int>& selected, const MotionDraw& draw,
+                         bool fittedToMusic) {
   if (selected.empty()) {
     showMessage(parent, MessageKind::Warning, QStringLiteral("Please select an item(s)."));
     return false;
   }
   std::vector<SlideRow> slides;
   for (const int row : selected) slides.push_back(rows.at(row));
-  SlidePropertiesDialog dialog(std::move(slides), parent);
+  SlidePropertiesDialog dialog(std::move(slides), fittedToMusic, parent);
   if (dialog.exec() != QDialog::Accepted) return false;
   const SlideEdit edit = dialog.edit();
   for (const int row : selected) rows.at(row) = edit.applied(rows.at(row), draw);

@@ -22,12 +22,15 @@ namespace reelcraft::ui {
 // differ in shows as "(mixed)" and is left alone unless it is changed; only
 // the values changed are written. OK is refused with a warning, and the
 // dialog stays open, while a slide's photo would not outlast its transition
-// (checkSlideDurations(), the rule of the Transition dialog too).
+// (checkSlideDurations(), the rule of the Transition dialog too). While the
+// show is fitted to the music, the music sets the photo durations, and their
+// field only shows them.
 class SlidePropertiesDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit SlidePropertiesDialog(std::vector<SlideRow> slides, QWidget* parent = nullptr);
+  SlidePropertiesDialog(std::vector<SlideRow> slides, bool fittedToMusic,
+                        QWidget* parent = nullptr);
 
   // The values changed, the durations narrowed to floats.
   SlideEdit edit() const;
@@ -70,6 +73,7 @@ class SlidePropertiesDialog : public QDialog {
 // every one of them, a Random motion drawn by `draw` for each. Returns
 // whether rows were written.
 bool editSlideProperties(QWidget* parent, std::vector<SlideRow>& rows,
-                         const std::vector<int>& selected, const MotionDraw& draw);
+                         const std::vector<int>& selected, const MotionDraw& draw,
+                         bool fittedToMusic = false);
 
 }  // namespace reelcraft::ui

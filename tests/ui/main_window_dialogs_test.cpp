@@ -221,6 +221,14 @@ TEST_F(MainWindowDialogs, FittingTheShowToTheMusicKeepsTheListFitted) {
   EXPECT_EQ(window->undoStack().undoText(), "Fit to Music");
   EXPECT_EQ(window->slides().row(0).transitionTime, 1.0f);  // transitions are kept
 
+  // The music sets the photo durations now.
+  select({1});
+  whenShown<QDialog>([](QDialog& d) {
+    EXPECT_FALSE(field<QDoubleSpinBox>(&d, "photoDuration")->isEnabled());
+    field<QPushButton>(&d, "cancelButton")->click();
+  });
+  click(MainWindow::Command::ItemProperties);
+
   addPhotos({photo("d.png", solidImage(40, 30, 0xffffff))});
   EXPECT_DOUBLE_EQ(shown(), 12.0);
   window->undoStack().undo();  // the photo and the fit that came with it
