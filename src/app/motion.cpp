@@ -18,6 +18,11 @@ constexpr std::array<MotionKindName, 8> kKinds{{
     {MotionKind::Random, "Random", "random"},
 }};
 
+constexpr std::array<MotionEasingName, 2> kEasings{{
+    {MotionEasing::Linear, "Linear"},
+    {MotionEasing::Smooth, "Smooth start and end"},
+}};
+
 // The kinds Random draws from: every one that moves.
 constexpr int kFirstMoving = int(MotionKind::ZoomIn);
 constexpr int kMovingKinds = int(MotionKind::PanDown) - kFirstMoving + 1;
@@ -26,6 +31,10 @@ constexpr int kMovingKinds = int(MotionKind::PanDown) - kFirstMoving + 1;
 
 std::span<const MotionKindName> motionKindNames() {
   return kKinds;
+}
+
+std::span<const MotionEasingName> motionEasingNames() {
+  return kEasings;
 }
 
 QString motionKindName(MotionKind kind) {

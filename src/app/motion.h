@@ -60,6 +60,13 @@ QString motionKindName(MotionKind kind);
 // The kind a command-line key names, ignoring case.
 std::optional<MotionKind> motionKindFromKey(QStringView key);
 
+// The easings as the dialogs list them.
+struct MotionEasingName {
+  MotionEasing easing;
+  const char* name;
+};
+std::span<const MotionEasingName> motionEasingNames();  // "Linear", "Smooth start and end"
+
 // Draws a non-negative 31-bit integer.
 using MotionDraw = std::function<int()>;
 // The motion a slide keeps: Random becomes one of the six moving kinds, drawn

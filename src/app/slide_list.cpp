@@ -47,20 +47,58 @@ SlideValues listedValues(const SlideValues& values) {
           float(roundedDuration(values.transitionTime, 1)), values.effect};
 }
 
-SlideValues SlideEdit::applied(const SlideValues& slide) const {
-  return listedValues({photoTime.value_or(slide.photoTime),
-                       transitionTime.value_or(slide.transitionTime),
-                       effect.value_or(slide.effect)});
+SlideRow SlideEdit::applied(SlideRow slide, const MotionDraw& draw) const {
+  static_cast<SlideValues&>(slide) =
+      listedValues({photoTime.value_or(slide.photoTime),
+                    transitionTime.value_or(slide.transitionTime), effect.value_or(slide.effect)});
+  SlideMotion& motion = slide.motion;
+  motion.kind = motionKind.value_or(motion.kind);
+  motion.amount = motionAmount.value_or(motion.amount);
+  motion.easing = motionEasing.value_or(motion.easing);
+  motion = settleMotion(motion, draw);
+  Caption& caption = slide.caption;
+  caption.text = captionText.value_or(caption.text);
+  caption.vertical = captionVertical.value_or(caption.vertical);
+  caption.horizontal = captionHorizontal.value_or(caption.horizontal);
+  caption.size = captionSize.value_or(caption.size);
+  caption.colour = captionColour.value_or(caption.colour);
+  caption.edge = captionEdge.value_or(caption.edge);
+  caption.fade = captionFade.value_or(caption.fade);
+  return slide;
 }
 
-SlideEdit SlideEdit::shared(const std::vector<SlideValues>& slides) {
-  if (slides.empty()) return {};
-  SlideEdit edit{slides.front().photoTime, slides.front().transitionTime, slides.front().effect};
-  for (const SlideValues& s : slides) {
-    if (edit.photoTime != s.photoTime) edit.photoTime.reset();
-    if (edit.transitionTime != s.transitionTime) edit.transitionTime.reset();
-    if (edit.effect != s.effect) edit.effect.reset();
+namespace {
+
+// Gives `value` what every slide has of it, or nothing where they differ.
+template <typename T, typename Get>
+void share(std::optional<T>& value, const std::vector<SlideRow>& slides, Get get) {
+  value = get(slides.front());
+  for (const SlideRow& slide : slides) {
+    if (get(slide) != *value) {
+      value.reset();
+      return;
+    }
   }
+}
+
+}  // namespace
+
+SlideEdit SlideEdit::shared(const std::vector<SlideRow>& slides) {
+  SlideEdit edit;
+  if (slides.empty()) return edit;
+  share(edit.photoTime, slides, [](const SlideRow& s) { return s.photoTime; });
+  share(edit.transitionTime, slides, [](const SlideRow& s) { return s.transitionTime; });
+  share(edit.effect, slides, [](const SlideRow& s) { return s.effect; });
+  share(edit.motionKind, slides, [](const SlideRow& s) { return s.motion.kind; });
+  share(edit.motionAmount, slides, [](const SlideRow& s) { return s.motion.amount; });
+  share(edit.motionEasing, slides, [](const SlideRow& s) { return s.motion.easing; });
+  share(edit.captionText, slides, [](const SlideRow& s) { return s.caption.text; });
+  share(edit.captionVertical, slides, [](const SlideRow& s) { return s.caption.vertical; });
+  share(edit.captionHorizontal, slides, [](const SlideRow& s) { return s.caption.horizontal; });
+  share(edit.captionSize, slides, [](const SlideRow& s) { return s.caption.size; });
+  share(edit.captionColour, slides, [](const SlideRow& s) { return s.caption.colour; });
+  share(edit.captionEdge, slides, [](const SlideRow& s) { return s.caption.edge; });
+  share(edit.captionFade, slides, [](const SlideRow& s) { return s.caption.fade; });
   return edit;
 }
 

@@ -51,11 +51,22 @@ struct SlideEdit {
   std::optional<float> photoTime;
   std::optional<float> transitionTime;
   std::optional<int> effect;
+  std::optional<MotionKind> motionKind;  // Random: each slide draws its own
+  std::optional<float> motionAmount;
+  std::optional<MotionEasing> motionEasing;
+  std::optional<QString> captionText;
+  std::optional<CaptionVertical> captionVertical;
+  std::optional<CaptionHorizontal> captionHorizontal;
+  std::optional<float> captionSize;
+  std::optional<QRgb> captionColour;
+  std::optional<CaptionEdge> captionEdge;
+  std::optional<bool> captionFade;
 
-  // The values of `slide` after the edit, as the list holds them.
-  SlideValues applied(const SlideValues& slide) const;
+  // `slide` after the edit, its durations as the list holds them and a
+  // Random motion settled by `draw`.
+  SlideRow applied(SlideRow slide, const MotionDraw& draw) const;
   // The values `slides` share: a value they differ in is not given.
-  static SlideEdit shared(const std::vector<SlideValues>& slides);
+  static SlideEdit shared(const std::vector<SlideRow>& slides);
 };
 
 // "0 - None", then "n - name" for every effect n: the index of a text is its

@@ -35,6 +35,13 @@ NewSlideLook newSlideLook(const Settings& settings) {
           captionSourceFromKey(settings.captions).value_or(CaptionSource::None)};
 }
 
+void storeSlideLook(Settings& settings, const NewSlideLook& look) {
+  for (const MotionKindName& entry : motionKindNames())
+    if (entry.kind == look.motion) settings.motion = QLatin1String(entry.key);
+  for (const CaptionSourceName& entry : kSources)
+    if (entry.source == look.captions) settings.captions = QLatin1String(entry.key);
+}
+
 QString captionFromPhoto(const QString& path, CaptionSource source, const QLocale& locale) {
   switch (source) {
     case CaptionSource::None:

@@ -41,6 +41,8 @@ struct NewSlideLook {
 // The look the settings give new slides: a stored value that is not one of
 // its keys counts as none.
 NewSlideLook newSlideLook(const Settings& settings);
+// Stores `look` in the settings by its keys, for newSlideLook() to read.
+void storeSlideLook(Settings& settings, const NewSlideLook& look);
 
 // The caption `source` gives the photo at `path`; empty when the photo has
 // none to give (no description, no date taken).

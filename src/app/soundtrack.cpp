@@ -82,6 +82,18 @@ std::optional<QString> fitToMusic(std::vector<SlideRow>& rows, double seconds, i
   return std::nullopt;
 }
 
+double showSeconds(const std::vector<SlideRow>& rows, int frameRate) {
+  if (rows.empty()) return 0;
+  return double(FramePlan(std::vector<SlideValues>(rows.begin(), rows.end()), frameRate)
+                    .totalFrames()) /
+         frameRate;
+}
+
+QString clockText(double seconds) {
+  const auto whole = std::llround(std::max(seconds, 0.0));
+  return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+
 double soundtrackGain(const Soundtrack& soundtrack, std::int64_t frames) {
   Soundtrack unfaded = soundtrack;
   unfaded.fadeIn = unfaded.fadeOut = 0;

@@ -42,6 +42,13 @@ std::vector<double> trackSeconds(const Soundtrack& soundtrack);
 // music is too short for them.
 std::optional<QString> fitToMusic(std::vector<SlideRow>& rows, double seconds, int frameRate);
 
+// How long the show `rows` lasts at `frameRate`, its frames counted as the
+// conversion counts them.
+double showSeconds(const std::vector<SlideRow>& rows, int frameRate);
+
+// A length as "m:ss", rounded to whole seconds; minutes go on past 59.
+QString clockText(double seconds);
+
 // The length of a track as its file declares it, without decoding it;
 // nothing when it declares none or cannot be read.
 std::optional<double> declaredTrackSeconds(const QString& path);

@@ -20,7 +20,10 @@
 #include <ctime>
 
 #include "app/conversion_report.h"
+#include "app/slide_look_defaults.h"
+#include "app/soundtrack.h"
 #include "media/image_reader.h"
+#include "media/media_error.h"
 #include "ui/help.h"
 #include "ui/message_box.h"
 #include "ui/photo_file_dialog.h"
@@ -70,6 +73,16 @@ QToolButton* MainWindow::button(Command command) const {
 }
 
 void MainWindow::applySettings() {
+  if (settings_.music != measuredTracks_) {
+    measuredTracks_ = settings_.music;
+    musicSeconds_ = 0;
+    musicProblem_.clear();
+    try {
+      for (const double seconds : trackSeconds({settings_.music})) musicSeconds_ += seconds;
+    } catch (const MediaError& e) {
+      musicProblem_ = e.message();
+    }
+  }
   slides_.setShowThumbnails(settings_.showThumb);
   QHeaderView* rows = view_->verticalHeader();
   // A row with a thumbnail has room for its picture and the grid line below.
@@ -88,6 +101,11 @@ void MainWindow::updateStatusBar() {
   // The format where it is not the AVI the name has always stood for.
   if (const Container format = settings_.outputOptions().container(); format != Container::Avi)
     text += QStringLiteral(" | Format: %1").arg(QLatin1String(containerInfo(format).name));
+  if (!settings_.music.isEmpty()) {
+    text += QStringLiteral(" | Music: %1")
+                .arg(musicProblem_.isEmpty() ? clockText(musicSeconds_) : tr("cannot be read"));
+    if (settings_.fitMusic && !musicFits_) text += tr(", too short to fit the show");
+  }
   status_->setText(text);
 }
 
@@ -193,7 +211,10 @@ void MainWindow::addPaths(const QStringList& paths, int at) {
 SlideRow MainWindow::newRow(const QString& path) const {
   const NewSlideDefaults defaults{settings_.timePhoto, settings_.timeTrans, settings_.randomTrans,
                                   settings_.transEffect};
-  return newSlideRow(path, defaults, [this] { return int(random_() >> 1); });
+  const auto draw = [this] { return int(random_() >> 1); };
+  SlideRow row = newSlideRow(path, defaults, draw);
+  giveNewSlideLook(row, newSlideLook(settings_), draw);
+  return row;
 }
 
 void MainWindow::thumbnailReady(ThumbnailLoader* loader, int index, const QImage& thumbnail) {
@@ -314,6 +335,11 @@ void MainWindow::convertOrStop() {
   if (const QStringList missing = missingPhotos(slides_.snapshot()); !missing.isEmpty()) {
     showMessage(this, MessageKind::Warning, missingPhotosMessage(missing));
     return;
+  }
+  {
+    std::vector<SlideRow> before = slides_.snapshot();
+    if (!fitSlidesToMusic(true)) return;
+    recordChange(tr("Fit to Music"), std::move(before));
   }
   settings_.fileName = prepareOutputName(settings_.fileName);
   updateStatusBar();

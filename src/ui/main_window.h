@@ -32,6 +32,12 @@ class ThumbnailLoader;
 // once saved. Every change to the slides can be undone; the title names the
 // show and marks unsaved changes, and New, Open and closing ask whether to
 // save them first.
+//
+// With "fit the show to the music" on, the list holds the photo durations
+// the video will use: the show is fitted when the option is turned on, when
+// the tracks or the frame rate change (OK in the options), and again with
+// every later change of the slides, as part of that change, so that one Undo
+// takes back both. Convert fits it too, and refuses music too short for it.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -67,7 +73,8 @@ class MainWindow : public QMainWindow {
   // when it closes.
   Settings& settings() { return settings_; }
   // Shows the settings: the status line, and the thumbnails with their row
-  // height, or one-line rows without them.
+  // height, or one-line rows without them. Measures the music when its
+  // tracks changed.
   void applySettings();
 
   bool converting() const { return conversion_ != nullptr; }
@@ -135,7 +142,13 @@ class MainWindow : public QMainWindow {
   void setShow(Show show, const QString& path);
   // Records a change of the slides made since they were `before` as the
   // command `text`, for undo; nothing when they are the same.
+  // While the show is fitted to the music, a change is fitted again first.
   void recordChange(const QString& text, std::vector<SlideRow> before);
+  // With the fit to the music on, gives the slides the photo durations that
+  // end the show with the music. False when the music cannot be read or is
+  // too short for the slides, which then stay as they are; with `tell`, a
+  // warning says why.
+  bool fitSlidesToMusic(bool tell);
   void writeRecovery();
 
   void addPhotos();
@@ -208,6 +221,13 @@ class MainWindow : public QMainWindow {
   std::vector<Adding> adding_;
   ThumbnailLoader* showThumbnails_ = nullptr;  // those of the show opened, a child
   QPixmap unreadable_, missing_;
+
+  // The music's tracks as last measured, their total length in seconds or
+  // why it is not known, and whether the slides could be fitted to it.
+  QStringList measuredTracks_;
+  double musicSeconds_ = 0;
+  QString musicProblem_;
+  bool musicFits_ = true;
 
   // The conversion running, if any: the window owns it, and with it its
   // threads.

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QTableView>
 
+#include "app/soundtrack.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
 #include "ui/output_options_dialog.h"
@@ -16,17 +17,25 @@ namespace reelcraft::ui {
 void MainWindow::editTransition() {
   NewSlideDefaults defaults{settings_.timePhoto, settings_.timeTrans, settings_.randomTrans,
                             settings_.transEffect};
-  if (!editTransitionDefaults(this, defaults)) return;
+  NewSlideLook look = newSlideLook(settings_);
+  if (!editTransitionDefaults(this, defaults, look)) return;
   settings_.timePhoto = defaults.timePhoto;
   settings_.timeTrans = defaults.timeTrans;
   settings_.randomTrans = defaults.randomTrans;
   settings_.transEffect = defaults.transEffect;
+  storeSlideLook(settings_, look);
 }
 
 void MainWindow::editOptions() {
-  editOutputOptions(this, settings_);
+  const bool accepted =
+      editOutputOptions(this, settings_, showSeconds(slides_.snapshot(), settings_.frameRate));
   // Whatever the answer: the dialog may have taken the quotes out of the name.
   applySettings();
+  if (accepted && settings_.fitMusic) {
+    std::vector<SlideRow> before = slides_.snapshot();
+    fitSlidesToMusic(true);
+    recordChange(tr("Fit to Music"), std::move(before));
+  }
   updateTitle();
   recoveryTimer_->start();
 }
@@ -36,7 +45,10 @@ void MainWindow::editSelectedSlides() {
   const std::vector<SlideRow> before = rows;
   const QList<int> selection = selectedRows();
   const std::vector<int> selected(selection.begin(), selection.end());
-  if (!editSlideProperties(this, rows, selected)) return;
+  const bool fitted = settings_.fitMusic && !settings_.music.isEmpty();
+  if (!editSlideProperties(
+          this, rows, selected, [this] { return int(random_() >> 1); }, fitted))
+    return;
   for (const int i : selected) slides_.replace(i, rows[std::size_t(i)]);
   recordChange(tr("Change Properties"), before);
 }

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "app/soundtrack.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
 #include "ui/photo_file_dialog.h"
@@ -304,10 +305,30 @@ bool MainWindow::saveShow(const QString& path) {
 }
 
 void MainWindow::recordChange(const QString& text, std::vector<SlideRow> before) {
+  fitSlidesToMusic(false);
   std::vector<SlideRow> after = slides_.snapshot();
   if (after == before) return;
   undo_.push(new SlideListChange(slides_, text, std::move(before), std::move(after)));
   updateStatusBar();
+}
+
+bool MainWindow::fitSlidesToMusic(bool tell) {
+  musicFits_ = true;
+  if (!settings_.fitMusic || settings_.music.isEmpty() || slides_.rowCount() == 0) return true;
+  std::vector<SlideRow> rows = slides_.snapshot();
+  const std::optional<QString> problem = musicProblem_.isEmpty()
+                                             ? fitToMusic(rows, musicSeconds_, settings_.frameRate)
+                                             : std::optional(musicProblem_);
+  musicFits_ = !problem;
+  if (problem) {
+    if (tell) showMessage(this, MessageKind::Warning, *problem);
+    updateStatusBar();
+    return false;
+  }
+  // Row by row, so that the selection stays.
+  for (int i = 0; i < slides_.rowCount(); ++i)
+    if (slides_.row(i) != rows[std::size_t(i)]) slides_.replace(i, rows[std::size_t(i)]);
+  return true;
 }
 
 }  // namespace reelcraft::ui

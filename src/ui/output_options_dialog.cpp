@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "app/conversion_check.h"
+#include "app/soundtrack.h"
 #include "ui/dialog_parts.h"
 #include "ui/message_box.h"
 
@@ -91,6 +92,7 @@ OutputFields outputFields(const Settings& settings,
   fields.musicLoop = settings.musicLoop;
   fields.fadeIn = settings.fadeIn;
   fields.fadeOut = settings.fadeOut;
+  fields.fitMusic = settings.fitMusic;
   fields.loudness = settings.loudness;
   return fields;
 }
@@ -122,6 +124,7 @@ QString storeOutputFields(const OutputFields& fields,
   stored.musicLoop = fields.musicLoop;
   stored.fadeIn = float(fields.fadeIn);
   stored.fadeOut = float(fields.fadeOut);
+  stored.fitMusic = fields.fitMusic;
   stored.loudness = fields.loudness;
   stored.resX = size.width;
   stored.resY = size.height;
@@ -135,7 +138,8 @@ QString storeOutputFields(const OutputFields& fields,
 }
 
 OutputOptionsDialog::OutputOptionsDialog(const Settings& settings,
-                                         std::vector<CompressorInfo> compressors, QWidget* parent)
+                                         std::vector<CompressorInfo> compressors,
+                                         double showSeconds, QWidget* parent)
     : QDialog(parent),
       settings_(settings),
       compressors_(std::move(compressors)),
@@ -157,7 +161,9 @@ OutputOptionsDialog::OutputOptionsDialog(const Settings& settings,
       musicLoop_(new QCheckBox(QStringLiteral("Start the music again when it ends"), this)),
       fadeIn_(new QDoubleSpinBox(this)),
       fadeOut_(new QDoubleSpinBox(this)),
-      loudness_(new QCheckBox(QStringLiteral("Bring the music to -16 LUFS (EBU R128)"), this)) {
+      fitMusic_(new QCheckBox(QStringLiteral("Fit the show to the music"), this)),
+      loudness_(new QCheckBox(QStringLiteral("Bring the music to -16 LUFS (EBU R128)"), this)),
+      showSeconds_(showSeconds) {
   setWindowTitle(QStringLiteral("Select output options and program settings"));
   pages_->setObjectName(QStringLiteral("pages"));
   pages_->addTab(outputPage(), QStringLiteral("Output options"));
@@ -192,6 +198,7 @@ OutputOptionsDialog::OutputOptionsDialog(const Settings& settings,
   musicLoop_->setChecked(fields.musicLoop);
   fadeIn_->setValue(fields.fadeIn);
   fadeOut_->setValue(fields.fadeOut);
+  fitMusic_->setChecked(fields.fitMusic);
   loudness_->setChecked(fields.loudness);
   showThumb_->setChecked(fields.showThumb);
 }
@@ -323,8 +330,12 @@ QWidget* OutputOptionsDialog::musicPage() {
   };
   fade(fadeIn_, "fadeIn", QStringLiteral("Fade in over:"), 7);
   fade(fadeOut_, "fadeOut", QStringLiteral("Fade out over:"), 8);
+  fitMusic_->setObjectName(QStringLiteral("fitMusic"));
+  fitMusic_->setToolTip(
+      QStringLiteral("Sets every photo duration so that the show ends with the last track"));
+  layout->addWidget(fitMusic_, 9, 0, 1, 2);
   loudness_->setObjectName(QStringLiteral("loudness"));
-  layout->addWidget(loudness_, 9, 0, 1, 2);
+  layout->addWidget(loudness_, 10, 0, 1, 2);
   layout->setRowStretch(4, 1);
   return page;
 }
@@ -333,25 +344,22 @@ void OutputOptionsDialog::showTracks(const QStringList& paths, int current) {
   tracks_->clear();
   double total = 0;
   bool known = true;
-  const auto clock = [](double seconds) {
-    const auto whole = qint64(seconds + 0.5);
-    return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
-  };
   for (const QString& path : paths) {
     const std::optional<double> seconds = declaredTrackSeconds(path);
     known = known && seconds;
     total += seconds.value_or(0);
     auto* item = new QListWidgetItem(QStringLiteral("%1  (%2)")
                                          .arg(path.mid(path.lastIndexOf(u'/') + 1),
-                                              seconds ? clock(*seconds) : QStringLiteral("?")),
+                                              seconds ? clockText(*seconds) : QStringLiteral("?")),
                                      tracks_);
     item->setData(Qt::UserRole, path);
     item->setToolTip(path);
   }
   tracks_->setCurrentRow(current);
-  musicTotal_->setText(paths.isEmpty()
-                           ? QStringLiteral("No music")
-                           : QStringLiteral("Music: %1%2").arg(clock(total), known ? "" : "+"));
+  const QString music = paths.isEmpty()
+                            ? QStringLiteral("No music")
+                            : QStringLiteral("Music: %1%2").arg(clockText(total), known ? "" : "+");
+  musicTotal_->setText(QStringLiteral("%1 | Show: %2").arg(music, clockText(showSeconds_)));
 }
 
 QStringList OutputOptionsDialog::tracks() const {
@@ -391,6 +399,7 @@ OutputFields OutputOptionsDialog::fields() const {
           musicLoop_->isChecked(),
           fadeIn_->value(),
           fadeOut_->value(),
+          fitMusic_->isChecked(),
           loudness_->isChecked()};
 }
 
@@ -438,10 +447,10 @@ void OutputOptionsDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-bool editOutputOptions(QWidget* parent, Settings& settings) {
+bool editOutputOptions(QWidget* parent, Settings& settings, double showSeconds) {
   settings.fileName.remove('"');
   OutputOptionsDialog dialog(settings, availableCompressors(settings.outputOptions().container()),
-                             parent);
+                             showSeconds, parent);
   if (dialog.exec() != QDialog::Accepted) return false;
   settings = dialog.settings();
   return true;

@@ -38,6 +38,7 @@ struct OutputFields {
   bool musicLoop = false;
   double fadeIn = 0;
   double fadeOut = 2;
+  bool fitMusic = false;
   bool loudness = false;
 };
 
@@ -61,15 +62,17 @@ QString storeOutputFields(const OutputFields& fields,
 // the resolution, the compressor (of those the format can hold), the
 // quality and the frame rate on one page, whether the slide list shows
 // thumbnails on the second, the music on the third (its tracks with add,
-// remove, up and down, their lengths and total, loop, fades, loudness). The
+// remove, up and down, their lengths and total beside the show's, loop,
+// fades, fitting the show to the music, loudness). The
 // custom size, the frame rate and the fades keep to the ranges of limits.h. OK is refused with a
 // message while storeOutputFields() refuses the fields.
 class OutputOptionsDialog : public QDialog {
   Q_OBJECT
 
  public:
+  // `showSeconds`: how long the show lasts as its slides stand.
   OutputOptionsDialog(const Settings& settings, std::vector<CompressorInfo> compressors,
-                      QWidget* parent = nullptr);
+                      double showSeconds, QWidget* parent = nullptr);
 
   OutputFields fields() const;
   // The settings with the fields stored, once OK was accepted.
@@ -114,13 +117,15 @@ class OutputOptionsDialog : public QDialog {
   QCheckBox* musicLoop_;
   QDoubleSpinBox* fadeIn_;
   QDoubleSpinBox* fadeOut_;
+  QCheckBox* fitMusic_;
   QCheckBox* loudness_;
+  double showSeconds_;
 };
 
 // The Options command: removes every double quote from the stored FileName
 // (kept even when the dialog is cancelled), then opens the dialog on
-// `settings` and the compressors of its file's format. True when OK stored
-// new values into `settings`.
-bool editOutputOptions(QWidget* parent, Settings& settings);
+// `settings`, the compressors of its file's format and the show's length.
+// True when OK stored new values into `settings`.
+bool editOutputOptions(QWidget* parent, Settings& settings, double showSeconds);
 
 }  // namespace reelcraft::ui

@@ -1,7 +1,10 @@
 #include "ui/slide_list_model.h"
 
+#include <QIcon>
 #include <QMimeData>
+#include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace reelcraft::ui {
 
@@ -17,6 +20,46 @@ bool centred(int column) {
 QVariant alignment(int column) {
   return QVariant::fromValue(Qt::AlignVCenter |
                              (centred(column) ? Qt::AlignHCenter : Qt::AlignLeft));
+}
+
+// What the file name's tooltip says of a slide's motion and caption; empty
+// when it has neither.
+QString lookText(const SlideRow& r) {
+  QStringList lines;
+  if (r.motion.kind != MotionKind::None) {
+    lines << QObject::tr("Motion: %1, %2 %, %3")
+                 .arg(motionKindName(r.motion.kind))
+                 .arg(std::lround(r.motion.amount * 100))
+                 .arg(QString::fromLatin1(motionEasingNames()[int(r.motion.easing)].name));
+  }
+  if (r.caption.shown()) {
+    lines << QObject::tr("Caption: %1 (%2, %3)")
+                 .arg(
+                     r.caption.text,
+                     QString::fromLatin1(captionVerticalNames()[int(r.caption.vertical)].name),
+                     QString::fromLatin1(captionHorizontalNames()[int(r.caption.horizontal)].name));
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+// A motion's and a caption's marks side by side, those the slide has.
+QImage lookMarks(bool motion, bool caption) {
+  static QImage marks[2][2];
+  QImage& image = marks[motion][caption];
+  if (image.isNull() && (motion || caption)) {
+    constexpr int kSide = 16;
+    image =
+        QImage((int(motion) + int(caption)) * kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    int x = 0;
+    if (motion) {
+      QIcon(QStringLiteral(":/icons/motion.svg")).paint(&painter, x, 0, kSide, kSide);
+      x += kSide;
+    }
+    if (caption) QIcon(QStringLiteral(":/icons/caption.svg")).paint(&painter, x, 0, kSide, kSide);
+  }
+  return image;
 }
 
 }  // namespace
@@ -50,8 +93,15 @@ QVariant SlideListModel::data(const QModelIndex& index, int role) const {
       break;
     case Qt::ToolTipRole:
       if (index.column() == PreviewColumn) return r.path;
+      if (index.column() == FileNameColumn) {
+        if (const QString look = lookText(r); !look.isEmpty()) return look;
+      }
       break;
     case Qt::DecorationRole:
+      if (index.column() == FileNameColumn) {
+        const QImage marks = lookMarks(r.motion.kind != MotionKind::None, r.caption.shown());
+        if (!marks.isNull()) return marks;
+      }
       // A thumbnail reserved and not made yet shows nothing.
       if (index.column() == PreviewColumn && showThumbnails_ && r.imageIndex >= 0 &&
           r.imageIndex < thumbnails_.size() && !thumbnails_[r.imageIndex].isNull())

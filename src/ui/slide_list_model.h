@@ -15,6 +15,9 @@ namespace reelcraft::ui {
 // the conversion reads while it runs and the preview copies. Its rows are
 // changed only on the GUI thread; snapshot() may be called from any thread.
 //
+// A slide's file name carries a mark for its motion and one for its caption,
+// and a tooltip that tells them.
+//
 // Thumbnails are kept by index, as a list of 64 x 64 pictures that only
 // grows: a deleted row leaves its thumbnail behind, moving rows exchanges
 // their indexes, and only clear() empties it.

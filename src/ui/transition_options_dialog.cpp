@@ -23,13 +23,16 @@ constexpr int kSampleSize = 140;
 }  // namespace
 
 TransitionOptionsDialog::TransitionOptionsDialog(const NewSlideDefaults& defaults,
-                                                 TransitionDraw draw, QWidget* parent)
+                                                 const NewSlideLook& look, TransitionDraw draw,
+                                                 QWidget* parent)
     : QDialog(parent),
       draw_(std::move(draw)),
       durations_(durationFields(this)),
       random_(new QRadioButton(QStringLiteral("Random"), this)),
       same_(new QRadioButton(QStringLiteral("Same"), this)),
       effect_(new QComboBox(this)),
+      motion_(new QComboBox(this)),
+      captions_(new QComboBox(this)),
       preview_(new QGroupBox(QStringLiteral("Preview: "), this)),
       player_(new PlayerWidget(preview_)),
       photos_{QImage(QStringLiteral(":/dialogs/photo_1.png")),
@@ -39,7 +42,8 @@ TransitionOptionsDialog::TransitionOptionsDialog(const NewSlideDefaults& default
   auto* groups = new QGridLayout;
   groups->addWidget(durationGroup(defaults), 0, 0);
   groups->addWidget(transitionGroup(defaults), 1, 0);
-  groups->addWidget(previewGroup(), 0, 1, 2, 1, Qt::AlignTop);
+  groups->addWidget(lookGroup(look), 2, 0);
+  groups->addWidget(previewGroup(), 0, 1, 3, 1, Qt::AlignTop);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(groups);
   const OkCancelButtons buttons = addOkCancel(this, layout, false);
@@ -116,6 +120,31 @@ QGroupBox* TransitionOptionsDialog::transitionGroup(const NewSlideDefaults& defa
   return group;
 }
 
+QGroupBox* TransitionOptionsDialog::lookGroup(const NewSlideLook& look) {
+  auto* group = new QGroupBox(QStringLiteral("Default Motion and Caption"), this);
+  motion_->setObjectName(QStringLiteral("motion"));
+  captions_->setObjectName(QStringLiteral("captions"));
+  // A new slide moves not at all, or in a way drawn for it.
+  for (const MotionKind kind : {MotionKind::None, MotionKind::Random})
+    motion_->addItem(motionKindName(kind), int(kind));
+  for (const CaptionSourceName& source : captionSourceNames())
+    captions_->addItem(QString::fromLatin1(source.name), int(source.source));
+  motion_->setCurrentIndex(std::max(0, motion_->findData(int(look.motion))));
+  captions_->setCurrentIndex(std::max(0, captions_->findData(int(look.captions))));
+  auto* grid = new QGridLayout(group);
+  const auto addRow = [&](int row, const QString& caption, QComboBox* field) {
+    auto* label = new QLabel(caption, group);
+    label->setBuddy(field);
+    field->setAccessibleName(caption.chopped(1));
+    grid->addWidget(label, row, 0);
+    grid->addWidget(field, row, 1);
+  };
+  addRow(0, QStringLiteral("Motion:"), motion_);
+  addRow(1, QStringLiteral("Caption from:"), captions_);
+  grid->setColumnStretch(1, 1);
+  return group;
+}
+
 QGroupBox* TransitionOptionsDialog::previewGroup() {
   preview_->setObjectName(QStringLiteral("preview"));
   player_->setObjectName(QStringLiteral("samplePlayer"));
@@ -146,6 +175,11 @@ QGroupBox* TransitionOptionsDialog::previewGroup() {
 NewSlideDefaults TransitionOptionsDialog::defaults() const {
   return {float(durations_.photo->value()), float(durations_.transition->value()),
           random_->isChecked(), effect_->currentIndex()};
+}
+
+NewSlideLook TransitionOptionsDialog::look() const {
+  return {MotionKind(motion_->currentData().toInt()),
+          CaptionSource(captions_->currentData().toInt())};
 }
 
 void TransitionOptionsDialog::playSample() {
@@ -188,11 +222,12 @@ void TransitionOptionsDialog::done(int result) {
   QDialog::done(okPressed_ ? Accepted : Rejected);
 }
 
-bool editTransitionDefaults(QWidget* parent, NewSlideDefaults& defaults) {
+bool editTransitionDefaults(QWidget* parent, NewSlideDefaults& defaults, NewSlideLook& look) {
   TransitionOptionsDialog dialog(
-      defaults, [] { return int(QRandomGenerator::global()->bounded(1u << 31)); }, parent);
+      defaults, look, [] { return int(QRandomGenerator::global()->bounded(1u << 31)); }, parent);
   if (dialog.exec() != QDialog::Accepted) return false;
   defaults = dialog.defaults();
+  look = dialog.look();
   return true;
 }
 

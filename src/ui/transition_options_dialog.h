@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "app/slide_list.h"
+#include "app/slide_look_defaults.h"
 #include "ui/dialog_parts.h"
 
 class QComboBox;
@@ -19,7 +20,8 @@ class PlayerWidget;
 namespace reelcraft::ui {
 
 // "Photo and Transition options": the durations and the transition that new
-// slides get, with a live sample of the transition on two small photos: one
+// slides get, their motion (None or Random) and where their captions come
+// from, with a live sample of the transition on two small photos: one
 // transition at a time, a new one every 3 seconds and on every change of the
 // choice. In Random mode each sample draws its own effect.
 //
@@ -34,11 +36,12 @@ class TransitionOptionsDialog : public QDialog {
 
  public:
   // `draw` gives the random numbers of the samples in Random mode.
-  TransitionOptionsDialog(const NewSlideDefaults& defaults, TransitionDraw draw,
-                          QWidget* parent = nullptr);
+  TransitionOptionsDialog(const NewSlideDefaults& defaults, const NewSlideLook& look,
+                          TransitionDraw draw, QWidget* parent = nullptr);
 
   // What the fields hold, durations narrowed to floats.
   NewSlideDefaults defaults() const;
+  NewSlideLook look() const;
 
   static constexpr int kSampleIntervalMs = 3000;
 
@@ -52,6 +55,7 @@ class TransitionOptionsDialog : public QDialog {
   QGroupBox* durationGroup(const NewSlideDefaults& defaults);
   QGroupBox* transitionGroup(const NewSlideDefaults& defaults);
   QGroupBox* previewGroup();
+  QGroupBox* lookGroup(const NewSlideLook& look);
   void playSample();
   void sampleChosenEffect();
 
@@ -60,6 +64,8 @@ class TransitionOptionsDialog : public QDialog {
   QRadioButton* random_;
   QRadioButton* same_;
   QComboBox* effect_;
+  QComboBox* motion_;
+  QComboBox* captions_;
   QGroupBox* preview_;
   PlayerWidget* player_;
   QPushButton* cancel_ = nullptr;
@@ -69,8 +75,8 @@ class TransitionOptionsDialog : public QDialog {
   QTimer sampleTimer_;
 };
 
-// The Transition command: opens the dialog on `defaults`, which receive the
-// new values when it closes after OK. True when they did.
-bool editTransitionDefaults(QWidget* parent, NewSlideDefaults& defaults);
+// The Transition command: opens the dialog on `defaults` and `look`, which
+// receive the new values when it closes after OK. True when they did.
+bool editTransitionDefaults(QWidget* parent, NewSlideDefaults& defaults, NewSlideLook& look);
 
 }  // namespace reelcraft::ui

@@ -6,10 +6,13 @@
 #include <QDoubleSpinBox>
 #include <QIcon>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 
+#include "app/soundtrack.h"
 #include "main_window_fixture.h"
 #include "modal_driver.h"
 
@@ -92,6 +95,55 @@ TEST_F(MainWindowDialogs, TransitionOkGivesNewSlidesTheNewDefaults) {
   EXPECT_EQ(window->slides().row(3).effect, 40);
 }
 
+// The default motion and caption source are kept in the settings between
+// runs, and Add Photo gives new slides their look from them; the list marks
+// a slide's motion and caption and tells them in the file name's tooltip, and
+// a change of them in the properties can be undone.
+TEST_F(MainWindowDialogs, DefaultMotionAndCaptionReachNewSlidesAndTheNextRun) {
+  open();
+  whenShown<QDialog>([](QDialog& d) {
+    field<QComboBox>(&d, "motion")->setCurrentText("Random");
+    field<QComboBox>(&d, "captions")->setCurrentText("File name");
+    field<QPushButton>(&d, "okButton")->click();
+  });
+  click(MainWindow::Command::Transition);
+  addPhotos({photo("holiday 1.png", solidImage(40, 30, 0xff0000))});
+  const SlideRow& added = window->slides().row(0);
+  EXPECT_EQ(added.caption.text, "holiday 1");
+  EXPECT_TRUE(added.motion.moves());  // a kind drawn for it and kept
+  const QModelIndex name = window->slides().index(0, SlideListModel::FileNameColumn);
+  EXPECT_EQ(name.data(Qt::DecorationRole).value<QImage>().size(), QSize(32, 16));
+  const QString tooltip = name.data(Qt::ToolTipRole).toString();
+  EXPECT_TRUE(tooltip.startsWith("Motion: " + motionKindName(added.motion.kind) + ", 15 %, Linear"))
+      << tooltip.toStdString();
+  EXPECT_TRUE(tooltip.endsWith("Caption: holiday 1 (Bottom, Centre)")) << tooltip.toStdString();
+
+  select({0});
+  whenShown<QDialog>([](QDialog& d) {
+    field<QComboBox>(&d, "motionKind")->setCurrentText("None");
+    field<QPlainTextEdit>(&d, "captionText")->clear();
+    field<QPushButton>(&d, "okButton")->click();
+  });
+  click(MainWindow::Command::ItemProperties);
+  EXPECT_EQ(window->slides().row(0).motion.kind, MotionKind::None);
+  EXPECT_TRUE(name.data(Qt::DecorationRole).isNull());
+  EXPECT_FALSE(name.data(Qt::ToolTipRole).isValid());
+  window->undoStack().undo();
+  EXPECT_EQ(window->slides().row(0).caption.text, "holiday 1");
+
+  answer = kDiscard;
+  window->close();
+  open();
+  EXPECT_EQ(window->settings().motion, "random");
+  EXPECT_EQ(window->settings().captions, "filename");
+  whenShown<QDialog>([](QDialog& d) {
+    EXPECT_EQ(field<QComboBox>(&d, "motion")->currentText(), "Random");
+    EXPECT_EQ(field<QComboBox>(&d, "captions")->currentText(), "File name");
+    field<QPushButton>(&d, "cancelButton")->click();
+  });
+  click(MainWindow::Command::Transition);
+}
+
 // The status line and the thumbnails follow the options, whatever the answer.
 TEST_F(MainWindowDialogs, OptionsApplyTheirSettingsWhenTheDialogCloses) {
   addThree();
@@ -125,6 +177,76 @@ TEST_F(MainWindowDialogs, OptionsApplyTheirSettingsWhenTheDialogCloses) {
       QStringLiteral("Output file: %1 | Resolution: 800 x 600 | Format: WebM")
           .arg(dir.filePath("show.webm"))))
       << window->statusLine()->text().toStdString();
+}
+
+// With the show fitted to the music the list holds the durations the video
+// will use: fitted when the option is turned on (one change to undo), and
+// again with every later change of the slides, as part of it. The Music page
+// shows the music's length beside the show's; the status line names the
+// music's length, and says when it is too short to fit, which Convert
+// refuses.
+TEST_F(MainWindowDialogs, FittingTheShowToTheMusicKeepsTheListFitted) {
+  const auto track = [&](const char* name, const char* seconds) {
+    const QString path = dir.filePath(name);
+    EXPECT_EQ(QProcess::execute("/usr/bin/ffmpeg",
+                                {"-v", "error", "-nostdin", "-f", "lavfi", "-i",
+                                 QStringLiteral("sine=d=") + seconds, "-ar", "8000", "-y", path}),
+              0);
+    return path;
+  };
+  const QString longTrack = track("long.wav", "12"), shortTrack = track("short.wav", "2");
+  open([&](Settings& s) {
+    s.randomTrans = false;
+    s.timePhoto = 3;
+    s.timeTrans = 1;
+    s.music = {longTrack};
+  });
+  addPhotos({photo("a.png", solidImage(40, 30, 0xff0000)),
+             photo("b.png", solidImage(40, 30, 0x00ff00)),
+             photo("c.png", solidImage(40, 30, 0x0000ff))});
+  const auto shown = [&] { return showSeconds(window->slides().snapshot(), 25); };
+  const double unfitted = shown();
+  EXPECT_LT(unfitted, 10.0);
+  EXPECT_TRUE(window->statusLine()->text().endsWith(" | Music: 0:12"))
+      << window->statusLine()->text().toStdString();
+
+  whenShown<QDialog>([&](QDialog& d) {
+    EXPECT_EQ(field<QLabel>(&d, "musicTotal")->text(),
+              "Music: 0:12 | Show: " + clockText(unfitted));
+    field<QCheckBox>(&d, "fitMusic")->setChecked(true);
+    field<QPushButton>(&d, "okButton")->click();
+  });
+  click(MainWindow::Command::Options);
+  EXPECT_DOUBLE_EQ(shown(), 12.0);
+  EXPECT_EQ(window->undoStack().undoText(), "Fit to Music");
+  EXPECT_EQ(window->slides().row(0).transitionTime, 1.0f);  // transitions are kept
+
+  // The music sets the photo durations now.
+  select({1});
+  whenShown<QDialog>([](QDialog& d) {
+    EXPECT_FALSE(field<QDoubleSpinBox>(&d, "photoDuration")->isEnabled());
+    field<QPushButton>(&d, "cancelButton")->click();
+  });
+  click(MainWindow::Command::ItemProperties);
+
+  addPhotos({photo("d.png", solidImage(40, 30, 0xffffff))});
+  EXPECT_DOUBLE_EQ(shown(), 12.0);
+  window->undoStack().undo();  // the photo and the fit that came with it
+  EXPECT_EQ(window->slides().rowCount(), 3);
+  EXPECT_DOUBLE_EQ(shown(), 12.0);
+
+  window->settings().music = {shortTrack};
+  whenShown<QDialog>([](QDialog& d) { field<QPushButton>(&d, "okButton")->click(); });
+  click(MainWindow::Command::Options);
+  EXPECT_TRUE(window->statusLine()->text().endsWith(" | Music: 0:02, too short to fit the show"))
+      << window->statusLine()->text().toStdString();
+  EXPECT_DOUBLE_EQ(shown(), 12.0);  // left as they were
+  click(MainWindow::Command::Convert);
+  EXPECT_FALSE(window->converting());
+  ASSERT_EQ(messages.size(), 2u);
+  for (const Message& m : messages)
+    EXPECT_EQ(m.text,
+              "The music lasts 2.00 seconds: too short for 3 slides with their transitions.");
 }
 
 TEST_F(MainWindowDialogs, PreviewNeedsTwoSlides) {

@@ -56,7 +56,7 @@ struct Form {
 // and returns the command's result.
 bool runOptions(Settings& settings, std::function<void(const Form&)> user) {
   whenShown<OutputOptionsDialog>([user](OutputOptionsDialog& dialog) { user(Form{dialog}); });
-  return editOutputOptions(nullptr, settings);
+  return editOutputOptions(nullptr, settings, 0);
 }
 
 // A folder of videos that exists, as the output's must.
@@ -241,19 +241,21 @@ TEST(OutputOptions, TheMusicPageKeepsTheTracksAndTheirOptions) {
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(0)->text(), "a.wav  (0:02)");
     EXPECT_EQ(list->item(1)->text(), "b.wav  (0:03)");
-    EXPECT_EQ(f.field<QLabel>("musicTotal")->text(), "Music: 0:05");
+    EXPECT_EQ(f.field<QLabel>("musicTotal")->text(), "Music: 0:05 | Show: 0:00");
     list->setCurrentRow(1);
     f.field<QPushButton>("trackUp")->click();
     EXPECT_EQ(list->item(0)->text(), "b.wav  (0:03)");
     f.field<QCheckBox>("musicLoop")->setChecked(true);
     f.field<QDoubleSpinBox>("fadeOut")->setValue(3.5);
     f.field<QCheckBox>("loudness")->setChecked(true);
+    f.field<QCheckBox>("fitMusic")->setChecked(true);
     f.ok();
   }));
   EXPECT_EQ(settings.music, (QStringList{b, a}));
   EXPECT_TRUE(settings.musicLoop);
   EXPECT_EQ(settings.fadeOut, 3.5f);
   EXPECT_TRUE(settings.loudness);
+  EXPECT_TRUE(settings.fitMusic);
 
   settings.music = {a, videos() + "/gone.mp3"};
   MessageLog messages;

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include "ui/modal_driver.h"
@@ -14,6 +18,8 @@ namespace {
 
 using testing::MessageLog;
 using testing::whenShown;
+
+const MotionDraw kNoDraw = [] { return 0; };
 
 SlideRow slide(const char* name, float photo, int effect, float transition) {
   return newSlideRow(QString::fromLatin1("/photos/") + QLatin1String(name),
@@ -72,7 +78,7 @@ TEST_F(SlidePropertiesTest, OkWritesOnlyTheValuesChanged) {
       QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
       if (dialog.isVisible()) dialog.reject();  // refused: the messages say why
     });
-    EXPECT_TRUE(editSlideProperties(nullptr, rows, {0, 2, 3})) << c.photo.toStdString();
+    EXPECT_TRUE(editSlideProperties(nullptr, rows, {0, 2, 3}, kNoDraw)) << c.photo.toStdString();
     EXPECT_EQ(messages.texts, QStringList()) << messages.texts.join('|').toStdString();
     const int effects[] = {12, 0, 9};
     for (int k = 0; k < 3; ++k) {
@@ -99,7 +105,7 @@ TEST_F(SlidePropertiesTest, SharedValuesShowAndAnEffectChosenIsWritten) {
     dialog.findChild<QComboBox*>("transition")->setCurrentIndex(40);
     QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
   });
-  EXPECT_TRUE(editSlideProperties(nullptr, rows, {0, 2}));
+  EXPECT_TRUE(editSlideProperties(nullptr, rows, {0, 2}, kNoDraw));
   EXPECT_EQ(SlideValues(rows[0]), (SlideValues{8.0f, 2.0f, 40}));
   EXPECT_EQ(SlideValues(rows[2]), (SlideValues{8.0f, 0.5f, 40}));
 }
@@ -112,7 +118,7 @@ TEST_F(SlidePropertiesTest, CancelAfterChangesLeavesEveryRow) {
     dialog.findChild<QComboBox*>("transition")->setCurrentIndex(100);
     QTest::mouseClick(dialog.findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
   });
-  EXPECT_FALSE(editSlideProperties(nullptr, rows, {1, 2}));
+  EXPECT_FALSE(editSlideProperties(nullptr, rows, {1, 2}, kNoDraw));
   EXPECT_EQ(rows, before);
 }
 
@@ -149,7 +155,7 @@ TEST_F(SlidePropertiesTest, OkIsRefusedWhileThePhotoDoesNotOutlastItsTransition)
       retype(photo, "7");
       QTest::mouseClick(ok, Qt::LeftButton);
     });
-    EXPECT_TRUE(editSlideProperties(nullptr, rows, {0, 1}));
+    EXPECT_TRUE(editSlideProperties(nullptr, rows, {0, 1}, kNoDraw));
     EXPECT_EQ(messages.texts,
               c.refused ? QStringList{"The Photo Duration must be bigger than the Transition "
                                       "Duration."}
@@ -159,12 +165,121 @@ TEST_F(SlidePropertiesTest, OkIsRefusedWhileThePhotoDoesNotOutlastItsTransition)
   }
 }
 
+// The motion and the caption of one slide: each field shows the slide's
+// value, and each value set in the dialog is the slide's after OK.
+TEST_F(SlidePropertiesTest, EveryMotionAndCaptionFieldRoundTripsForOneSlide) {
+  std::vector<SlideRow> rows = fourRows();
+  rows[1].motion = {MotionKind::PanUp, 0.3f, MotionEasing::Smooth};
+  rows[1].caption = {"Rome\n2024", CaptionVertical::Top, CaptionHorizontal::Left,
+                     0.1f,         0xFFFFFF00u,          CaptionEdge::Shadow,
+                     true};
+  const SlideRow after = [&] {
+    SlideRow r = rows[1];
+    r.motion = {MotionKind::ZoomOut, 0.45f, MotionEasing::Linear};
+    r.caption = {"Athens\nمرحبا",
+                 CaptionVertical::Middle,
+                 CaptionHorizontal::Right,
+                 0.2f,
+                 0xFF102030u,
+                 CaptionEdge::None,
+                 false};
+    return r;
+  }();
+  whenShown<SlidePropertiesDialog>([&](SlidePropertiesDialog& dialog) {
+    auto* kind = dialog.findChild<QComboBox*>("motionKind");
+    auto* amount = dialog.findChild<QSpinBox*>("motionAmount");
+    auto* easing = dialog.findChild<QComboBox*>("motionEasing");
+    auto* text = dialog.findChild<QPlainTextEdit*>("captionText");
+    auto* vertical = dialog.findChild<QComboBox*>("captionVertical");
+    auto* horizontal = dialog.findChild<QComboBox*>("captionHorizontal");
+    auto* size = dialog.findChild<QSpinBox*>("captionSize");
+    auto* colour = dialog.findChild<QPushButton*>("captionColour");
+    auto* edge = dialog.findChild<QComboBox*>("captionEdge");
+    auto* fade = dialog.findChild<QCheckBox*>("captionFade");
+    EXPECT_EQ(kind->currentText(), "Pan up");
+    EXPECT_EQ(kind->count(), 8);  // None to Random
+    EXPECT_EQ(amount->text(), "30 %");
+    EXPECT_EQ(amount->maximum(), 50);
+    EXPECT_EQ(easing->currentText(), "Smooth start and end");
+    EXPECT_EQ(text->toPlainText(), "Rome\n2024");
+    EXPECT_EQ(vertical->currentText(), "Top");
+    EXPECT_EQ(horizontal->currentText(), "Left");
+    EXPECT_EQ(size->value(), 10);
+    EXPECT_EQ(colour->text(), "#FFFF00");
+    EXPECT_EQ(edge->currentText(), "Shadow");
+    EXPECT_EQ(fade->checkState(), Qt::Checked);
+
+    EXPECT_TRUE(amount->isEnabled() && easing->isEnabled());
+    kind->setCurrentIndex(kind->findText("None"));
+    EXPECT_FALSE(amount->isEnabled() || easing->isEnabled());
+    kind->setCurrentIndex(kind->findText("Zoom out"));
+    amount->selectAll();
+    QTest::keyClicks(amount, "45");
+    easing->setCurrentIndex(easing->findText("Linear"));
+    text->setPlainText(after.caption.text);
+    vertical->setCurrentIndex(vertical->findText("Middle"));
+    horizontal->setCurrentIndex(horizontal->findText("Right"));
+    size->setValue(20);
+    edge->setCurrentIndex(edge->findText("None"));
+    fade->click();
+    whenShown<QColorDialog>([](QColorDialog& colours) {
+      colours.setCurrentColor(QColor(0x10, 0x20, 0x30));
+      colours.accept();
+    });
+    colour->click();  // returns when the colour is chosen
+    EXPECT_EQ(colour->text(), "#102030");
+    QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
+  });
+  const std::vector<SlideRow> before = rows;
+  EXPECT_TRUE(editSlideProperties(nullptr, rows, {1}, kNoDraw));
+  EXPECT_EQ(rows[1].motion, after.motion);
+  EXPECT_EQ(rows[1].caption, after.caption);
+  EXPECT_EQ(rows[0], before[0]);
+}
+
+// Several slides that differ in every motion and caption value: each field
+// shows "(mixed)", and a field left alone leaves each slide its own. Random
+// draws a moving kind for each slide.
+TEST_F(SlidePropertiesTest, MixedMotionAndCaptionFieldsAreLeftAsEachSlideHasThem) {
+  std::vector<SlideRow> rows = fourRows();
+  rows[0].motion = {MotionKind::PanUp, 0.3f, MotionEasing::Smooth};
+  rows[0].caption = {"Rome", CaptionVertical::Top, CaptionHorizontal::Left,
+                     0.1f,   0xFFFFFF00u,          CaptionEdge::Shadow,
+                     true};
+  std::vector<SlideRow> expected = rows;
+  expected[0].caption.vertical = expected[2].caption.vertical = CaptionVertical::Middle;
+  expected[0].motion.kind = MotionKind::ZoomIn;  // the draws 0 and 1
+  expected[2].motion.kind = MotionKind::ZoomOut;
+  whenShown<SlidePropertiesDialog>([&](SlidePropertiesDialog& dialog) {
+    for (const char* name :
+         {"motionKind", "motionEasing", "captionVertical", "captionHorizontal", "captionEdge"}) {
+      auto* field = dialog.findChild<QComboBox*>(name);
+      EXPECT_EQ(field->currentIndex(), -1) << name;
+      EXPECT_EQ(field->placeholderText(), "(mixed)") << name;
+    }
+    for (const char* name : {"motionAmount", "captionSize"})
+      EXPECT_EQ(dialog.findChild<QSpinBox*>(name)->text(), "(mixed)") << name;
+    EXPECT_EQ(dialog.findChild<QPlainTextEdit*>("captionText")->placeholderText(), "(mixed)");
+    EXPECT_EQ(dialog.findChild<QPlainTextEdit*>("captionText")->toPlainText(), "");
+    EXPECT_EQ(dialog.findChild<QPushButton*>("captionColour")->text(), "(mixed)");
+    EXPECT_EQ(dialog.findChild<QCheckBox*>("captionFade")->checkState(), Qt::PartiallyChecked);
+    auto* kind = dialog.findChild<QComboBox*>("motionKind");
+    kind->setCurrentIndex(kind->findText("Random"));
+    auto* vertical = dialog.findChild<QComboBox*>("captionVertical");
+    vertical->setCurrentIndex(vertical->findText("Middle"));
+    QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
+  });
+  int draws = 0;
+  EXPECT_TRUE(editSlideProperties(nullptr, rows, {0, 2}, [&] { return draws++; }));
+  EXPECT_EQ(rows, expected);
+}
+
 // The button and the list's double-click both reach the command.
 TEST_F(SlidePropertiesTest, NothingSelectedWarnsAndOpensNoDialog) {
   std::vector<SlideRow> rows = fourRows();
   const std::vector<SlideRow> before = rows;
   MessageLog messages;
-  EXPECT_FALSE(editSlideProperties(nullptr, rows, {}));
+  EXPECT_FALSE(editSlideProperties(nullptr, rows, {}, kNoDraw));
   EXPECT_EQ(messages.texts, QStringList{"Please select an item(s)."});
   EXPECT_EQ(messages.kinds, std::vector{MessageKind::Warning});
   EXPECT_EQ(rows, before);

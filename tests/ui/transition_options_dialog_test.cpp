@@ -124,7 +124,8 @@ TEST(TransitionOptions, StoresTheValuesOnlyWhenClosedAfterAnAcceptedOk) {
       }
       EXPECT_FALSE(dialog.isVisible());
     });
-    EXPECT_EQ(editTransitionDefaults(nullptr, defaults), c.stored);
+    NewSlideLook look;
+    EXPECT_EQ(editTransitionDefaults(nullptr, defaults, look), c.stored);
     EXPECT_EQ(messages.texts, QStringList(c.warnings, kWarning));
     if (c.stored) {
       EXPECT_EQ(defaults.timePhoto, c.storedPhoto);
@@ -143,7 +144,7 @@ TEST(TransitionOptions, StoresTheValuesOnlyWhenClosedAfterAnAcceptedOk) {
 // With Same, the sample plays the chosen effect: the second photo comes in
 // first, then the first photo, each sample named in the caption.
 TEST(TransitionOptions, SamplesTheChosenEffectOnTheTwoPhotos) {
-  TransitionOptionsDialog dialog({8.0f, 4.0f, false, 5}, [] { return 0; });
+  TransitionOptionsDialog dialog({8.0f, 4.0f, false, 5}, {}, [] { return 0; });
   EXPECT_EQ(previewCaption(dialog), "Preview: ");
   dialog.show();
   EXPECT_TRUE(child<QRadioButton>(dialog, "same")->isChecked());
@@ -178,7 +179,7 @@ TEST(TransitionOptions, SamplesTheChosenEffectOnTheTwoPhotos) {
 TEST(TransitionOptions, RandomSamplesDrawANewEffectEachTime) {
   std::vector<int> draws{10, 173 + 27, 114, 0};
   size_t drawn = 0;
-  TransitionOptionsDialog dialog({8.0f, 4.0f, true, 5},
+  TransitionOptionsDialog dialog({8.0f, 4.0f, true, 5}, {},
                                  [&] { return draws.at(std::min(drawn++, draws.size() - 1)); });
   TransitionPlayer& player = samplePlayer(dialog);
   int width = 0;
@@ -223,7 +224,8 @@ TEST(TransitionOptions, OpeningAndClosingWhileSamplesPlayLeavesNoThread) {
         QTest::mouseClick(child<QPushButton>(dialog, "cancelButton"), Qt::LeftButton);
       EXPECT_FALSE(player.hasWorker());
     });
-    EXPECT_FALSE(editTransitionDefaults(nullptr, defaults));
+    NewSlideLook look;
+    EXPECT_FALSE(editTransitionDefaults(nullptr, defaults, look));
     EXPECT_EQ(threadCount(), threadsBefore);
   }
 }
