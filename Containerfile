@@ -16,7 +16,7 @@ FROM ${BASE} AS build
 RUN apt-get update \
  && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
       g++ cmake ninja-build pkg-config libgtest-dev qt6-base-dev \
-      libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libraw-dev \
+      libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libraw-dev libx264-dev \
       librsvg2-bin dpkg-dev file \
  && rm -rf /var/lib/apt/lists/*
 COPY . /src

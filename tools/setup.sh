@@ -9,6 +9,7 @@ packages=(g++ cmake ninja-build pkg-config clang-format libgtest-dev libbenchmar
           qt6-base-dev qt6-image-formats-plugins libqt6svg6 libgl-dev fonts-dejavu-core
           fonts-droid-fallback
           libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libraw-dev
+          libx264-dev
           librsvg2-bin ffmpeg xvfb xauth xdotool imagemagick parallel python3-yaml
           gstreamer1.0-tools gstreamer1.0-libav gstreamer1.0-plugins-good)
 missing=()

@@ -1,7 +1,9 @@
 #include "media/frame_encoder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "media/compressors_p.h"
 #include "media/ffmpeg_p.h"
@@ -10,6 +12,7 @@
 
 extern "C" {
 #include <libavutil/pixdesc.h>
+#include <x264.h>
 }
 
 namespace reelcraft {
@@ -28,6 +31,22 @@ constexpr int kHdLines = 720;
 // Uncompressed frames are DIBs: 24-bit rows padded to four bytes, bottom-up.
 int dibStride(int width) {
   return (width * 3 + 3) & ~3;
+}
+
+// x264's parameters, "asm=" with the instruction sets it finds on this
+// machine less AVX-512. Its AVX-512 macroblock-tree propagation works through
+// eight macroblocks at a time without masking the end of a row, so when a
+// row is not a multiple of eight macroblocks long (800 or 1080 pixels wide)
+// it adds in costs read from memory the encoder never wrote: the same frames
+// then give a file that differs by a few encoder decisions from run to run.
+// Its other instruction sets give the same bytes every time.
+const std::string& x264Parameters() {
+  static const std::string parameters = [] {
+    x264_param_t defaults;
+    x264_param_default(&defaults);
+    return "asm=" + std::to_string(defaults.cpu & ~X264_CPU_AVX512);
+  }();
+  return parameters;
 }
 
 // Compressors whose every frame stands alone.
@@ -115,6 +134,8 @@ struct FrameEncoder::State {
     AVDictionary* options = nullptr;
     if (compressor.fixedOptions)
       av_dict_parse_string(&options, compressor.fixedOptions, "=", ";", 0);
+    if (std::strcmp(compressor.encoder, "libx264") == 0)
+      av_dict_set(&options, "x264-params", x264Parameters().c_str(), 0);
     const int level = compressor.level(format.quality);
     if (format.bitRate > 0 && compressor.control != QualityControl::None) {
       encoder->bit_rate = std::int64_t(format.bitRate) * 1000;

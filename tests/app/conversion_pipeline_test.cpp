@@ -76,9 +76,6 @@ TEST_F(ConversionPipelineTest, TheFileIsTheSameWhateverTheNumberOfThreads) {
   for (const ContainerInfo& container : containers()) {
     const Container kind = container.container;
     for (const CompressorInfo& compressor : availableCompressors(kind)) {
-      // H.264 outside the AVI is not yet the same for every number of
-      // threads: now and then a segment's frames come out a few bytes apart.
-      if (compressor.code == QLatin1String("x264") && kind != Container::Avi) continue;
       const std::string code = compressor.code.toStdString() + container.extension;
       QByteArray first;
       for (const int threads : {1, 2, 3}) {

@@ -173,10 +173,8 @@ TEST_F(MusicTest, AnAudioFileThatCannotBeReadIsNamedAndTheOldVideoStays) {
 TEST_F(MusicTest, TheFileIsTheSameWhateverTheNumberOfThreads) {
   const QString tone = audio("tone.mp3", "sine=f=330:d=3");
   const Soundtrack soundtrack{{tone}, true};
-  // MP4 with H.264 is left out (see the note in the pipeline's test): AAC
-  // goes with H.265 here.
   for (const auto& [name, compressor] :
-       {std::pair{"show.webm", "vp09"}, std::pair{"show.mp4", "x265"}}) {
+       {std::pair{"show.webm", "vp09"}, std::pair{"show.mp4", "x264"}}) {
     QByteArray first;
     for (const int threads : {1, 2, 3}) {
       setenv("REELCRAFT_THREADS", QByteArray::number(threads).constData(), 1);
