@@ -95,9 +95,13 @@ const Bitmap& PreviewFrames::frame(std::int64_t frame, QString* error) {
   };
   if (frame >= totalFrames()) return plain_->get().frameAt({}, canvas_);
   const FrameRecipe recipe = frameRecipe(plan_, looks_, frameRate_, frame);
-  PlannedFrame planned{readable(recipe.slide), nullptr,    recipe.effect, recipe.progress, false,
-                       recipe.fromAt,          recipe.toAt};
+  PlannedFrame planned;
+  planned.from = readable(recipe.slide);
   if (recipe.toNext) planned.to = readable(recipe.slide + 1);
+  planned.effect = recipe.effect;
+  planned.progress = recipe.progress;
+  planned.fromAt = recipe.fromAt;
+  planned.toAt = recipe.toAt;
   return composeFrame(planned, frame, canvas_, incoming_);
 }
 
