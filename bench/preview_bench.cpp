@@ -67,7 +67,10 @@ int main(int argc, char** argv) {
 
   EventLoopClock clock;
   const Ms beforeOpening = clock.now();
-  ui::PreviewWindow window(rows, {size, frameRate}, nullptr, &clock);
+  ui::PreviewOptions options;
+  options.resolution = size;
+  options.frameRate = frameRate;
+  ui::PreviewWindow window(rows, options, nullptr, &clock);
   const Ms opening = clock.now() - beforeOpening;
   if (window.size() != size) {
     std::fprintf(stderr, "the screen is too small for %dx%d\n", size.width(), size.height());

@@ -152,7 +152,7 @@ ConversionResult runConversion(const std::vector<SlideRow>& rows, const OutputOp
       writer.open(options.fileName, options.videoFormat(), !options.soundtrack.isEmpty());
       // The sound goes along with the frames: after each, up to its end.
       const auto soundFrames = [&](std::int64_t videoFrames) {
-        return (videoFrames * kAudioRate + options.frameRate / 2) / options.frameRate;
+        return soundFramesFor(videoFrames, options.frameRate);
       };
       std::optional<SoundtrackMix> mix;
       if (!options.soundtrack.isEmpty()) {

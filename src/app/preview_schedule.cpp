@@ -53,32 +53,41 @@ void PreviewSchedule::show(Frame frame) {
   waiting_ = !stage_.showFrame(std::min(frame, end_));
 }
 
+void PreviewSchedule::halt() {
+  if (std::exchange(running_, false)) stage_.timeStops();
+}
+
 void PreviewSchedule::playFrom(Frame frame) {
   clock_.cancel();
+  halt();
   show(frame);
-  if (waiting_) return;  // the time starts when the frame is there
+  if (waiting_ || state_ != State::Playing) return;  // the time starts when the frame is there
   baseFrame_ = frame;
   baseMs_ = clock_.now();
   clock_.callAt(dueAt(frame >= end_ ? end_ + hold_ : frame + 1), [this] { tick(); });
+  running_ = true;
+  stage_.timeRuns(frame);
 }
 
 void PreviewSchedule::tick() {
   const Frame due =
       std::max(position_ + 1, baseFrame_ + (clock_.now() - baseMs_) * frameRate_ / 1000);
   if (due >= end_ + hold_) {
+    halt();
     state_ = State::Ended;
     stage_.endShow();
     return;
   }
   const Frame frame = std::min(due, end_);
   show(frame);
-  if (waiting_) return;
+  if (waiting_ || state_ != State::Playing) return halt();
   clock_.callAt(dueAt(frame >= end_ ? end_ + hold_ : frame + 1), [this] { tick(); });
 }
 
 void PreviewSchedule::togglePause() {
   if (state_ == State::Playing) {
     clock_.cancel();
+    halt();
     state_ = State::Paused;
   } else if (state_ == State::Paused) {
     state_ = State::Playing;
@@ -130,6 +139,7 @@ void PreviewSchedule::pictureArrived() {
 
 void PreviewSchedule::stop() {
   if (state_ != State::Idle && state_ != State::Stopped) clock_.cancel();
+  halt();
   state_ = State::Stopped;
 }
 

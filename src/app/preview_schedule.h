@@ -62,6 +62,10 @@ class PreviewSchedule {
     virtual bool showFrame(Frame frame) = 0;
     // The show is over: nothing is to be seen any more.
     virtual void endShow() = 0;
+    // The time runs from the start of frame `frame` on (the sound follows),
+    // or stands still: paused, waiting for a photo, ended or stopped.
+    virtual void timeRuns(Frame frame) = 0;
+    virtual void timeStops() = 0;
   };
 
   enum class State {
@@ -107,6 +111,7 @@ class PreviewSchedule {
 
  private:
   void show(Frame frame);
+  void halt();
   void tick();
   void playFrom(Frame frame);
   Ms dueAt(Frame frame) const;
@@ -120,6 +125,7 @@ class PreviewSchedule {
   State state_ = State::Idle;
   Frame position_ = 0;
   bool waiting_ = false;
+  bool running_ = false;  // the stage was told the time runs
   // Frame `baseFrame_` was due at `baseMs_`.
   Frame baseFrame_ = 0;
   Ms baseMs_ = 0;

@@ -1,11 +1,14 @@
 #include "ui/preview_window.h"
 
 #include <QAction>
+#include <QAudioDevice>
+#include <QAudioSink>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMediaDevices>
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
@@ -14,6 +17,7 @@
 #include <QTimer>
 
 #include "app/conversion.h"
+#include "media/audio_reader.h"
 #include "media/media_error.h"
 #include "player/player_widget.h"
 #include "ui/message_box.h"
@@ -39,6 +43,26 @@ QString timeText(std::int64_t frame, int frameRate) {
       .arg(hundredths / 100 % 60, 2, 10, QLatin1Char('0'))
       .arg(hundredths % 100, 2, 10, QLatin1Char('0'));
 }
+
+// The audio output's side of a preview's sound: what the output pulls is
+// what the sound has ready, silence where it has not.
+class SoundDevice : public QIODevice {
+ public:
+  explicit SoundDevice(PreviewSound& sound) : sound_(sound) {}
+  bool isSequential() const override { return true; }
+
+ protected:
+  qint64 readData(char* data, qint64 bytes) override {
+    constexpr qint64 kFrameBytes = qint64(sizeof(float)) * kAudioChannels;
+    return sound_.read(reinterpret_cast<float*>(data),
+                       int(std::min<qint64>(bytes / kFrameBytes, INT32_MAX))) *
+           kFrameBytes;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  PreviewSound& sound_;
+};
 
 }  // namespace
 
@@ -148,6 +172,21 @@ PreviewWindow::PreviewWindow(const std::vector<SlideRow>& rows, const PreviewOpt
   scaleUpAction_->setShortcut(Qt::Key_S);
   connect(scaleUpAction_, &QAction::toggled, this, &PreviewWindow::setScaleUp);
 
+  if (!options.soundtrack.isEmpty()) {
+    sound_ = std::make_unique<PreviewSound>(options.soundtrack, frames_.totalFrames(),
+                                            options.frameRate);
+    // 48 kHz stereo in floats, as the sound is made; no output, no sound.
+    QAudioFormat format;
+    format.setSampleRate(kAudioRate);
+    format.setChannelCount(kAudioChannels);
+    format.setSampleFormat(QAudioFormat::Float);
+    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    if (!output.isNull() && output.isFormatSupported(format)) {
+      soundDevice_ = std::make_unique<SoundDevice>(*sound_);
+      sink_ = std::make_unique<QAudioSink>(output, format);
+    }
+  }
+
   const QRect available = screen()->availableGeometry();
   const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
   clientSize_ = previewClientSize(options.resolution, available.size() - QSize(0, titleBar));
@@ -200,6 +239,21 @@ void PreviewWindow::endShow() {
   view_->clear();
   updateBar();
   emit showEnded();
+}
+
+void PreviewWindow::timeRuns(PreviewSchedule::Frame frame) {
+  if (!sound_) return;
+  sound_->playFrom(frame);
+  if (!sink_) return;
+  // Whatever the output still held belongs to another moment.
+  sink_->stop();
+  soundDevice_->close();
+  soundDevice_->open(QIODevice::ReadOnly);
+  sink_->start(soundDevice_.get());
+}
+
+void PreviewWindow::timeStops() {
+  if (sink_) sink_->stop();
 }
 
 bool PreviewWindow::barShown() const {
@@ -308,7 +362,7 @@ void PreviewWindow::done(int result) {
   QDialog::done(result);
 }
 
-// Stops the show at once: no frame is due any more.
+// Stops the show at once: no frame is due any more, and no sound.
 void PreviewWindow::finish() {
   schedule_.stop();
 }
@@ -319,10 +373,13 @@ void openPreview(QWidget* parent, const std::vector<SlideRow>& rows, Settings& s
     showMessage(parent, MessageKind::Warning, QString::fromLatin1(kTooFewSlides));
     return;
   }
-  PreviewWindow window(rows,
-                       {QSize(settings.resX, settings.resY), settings.frameRate, firstSlide,
-                        settings.previewScaleUp},
-                       parent);
+  PreviewOptions options;
+  options.resolution = QSize(settings.resX, settings.resY);
+  options.frameRate = settings.frameRate;
+  options.firstSlide = firstSlide;
+  options.scaleUp = settings.previewScaleUp;
+  options.soundtrack = settings.outputOptions().soundtrack;
+  PreviewWindow window(rows, options, parent);
   window.exec();
   settings.previewScaleUp = window.scaleUp();
 }

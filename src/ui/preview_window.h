@@ -7,11 +7,14 @@
 
 #include "app/preview_frames.h"
 #include "app/preview_schedule.h"
+#include "app/preview_sound.h"
 #include "app/settings.h"
 #include "app/slide_list.h"
 #include "effects/bitmap.h"
 
 class QAction;
+class QAudioSink;
+class QIODevice;
 class QLabel;
 class QSlider;
 class QTimer;
@@ -61,8 +64,9 @@ class FrameView : public QWidget {
 struct PreviewOptions {
   QSize resolution{800, 600};
   int frameRate = 25;
-  int firstSlide = 0;   // the slide it opens at
-  bool scaleUp = true;  // a frame smaller than the window fills it
+  int firstSlide = 0;     // the slide it opens at
+  bool scaleUp = true;    // a frame smaller than the window fills it
+  Soundtrack soundtrack;  // the music under the show
 };
 
 // The show in real time: the video's own frames (the photos fitted as the
@@ -78,10 +82,14 @@ struct PreviewOptions {
 // plain frame, its error in the caption; frames memory cannot hold close
 // the window with a message. F11 or a double-click toggles full screen, S
 // or the context menu scaling up to the window; Escape closes. Closing
-// stops everything at once.
+// stops everything at once. The music plays in step with the frames, from
+// the frame the time runs from, on the default audio output; without one
+// the show is silent, without a message.
 //
 // Threads: the window owns its photo reader's threads (through
-// PreviewFrames), which post each photo's arrival to the window's thread.
+// PreviewFrames), which post each photo's arrival to the window's thread,
+// and its sound's decoder thread (through PreviewSound), which the audio
+// output reads from without waiting.
 class PreviewWindow : public QDialog, private PreviewSchedule::Stage {
   Q_OBJECT
 
@@ -98,6 +106,10 @@ class PreviewWindow : public QDialog, private PreviewSchedule::Stage {
   QString positionLabel() const;
   bool barShown() const;
   bool scaleUp() const { return view_->scaleUp(); }
+  // The music, when the show has any.
+  const PreviewSound* sound() const { return sound_.get(); }
+  // Whether the music goes to an audio output.
+  bool soundHeard() const { return sink_ != nullptr; }
   void setScaleUp(bool on);
 
   void done(int result) override;
@@ -119,6 +131,8 @@ class PreviewWindow : public QDialog, private PreviewSchedule::Stage {
  private:
   bool showFrame(PreviewSchedule::Frame frame) override;
   void endShow() override;
+  void timeRuns(PreviewSchedule::Frame frame) override;
+  void timeStops() override;
 
   void toggleFullScreen();
   void setCaption(const QString& note);
@@ -137,6 +151,9 @@ class PreviewWindow : public QDialog, private PreviewSchedule::Stage {
   QTimer* barTimer_;
   QAction* scaleUpAction_;
   bool failed_ = false;
+  std::unique_ptr<PreviewSound> sound_;
+  std::unique_ptr<QIODevice> soundDevice_;  // reads sound_
+  std::unique_ptr<QAudioSink> sink_;        // reads soundDevice_
   PreviewSchedule schedule_;
 };
 

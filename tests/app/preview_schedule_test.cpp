@@ -24,12 +24,17 @@ class PreviewScheduleTest : public ::testing::Test, public PreviewSchedule::Stag
     return true;
   }
   void endShow() override { shown.push_back("end@" + std::to_string(clock.now())); }
+  void timeRuns(Frame frame) override {
+    times.push_back("runs from " + std::to_string(frame) + "@" + std::to_string(clock.now()));
+  }
+  void timeStops() override { times.push_back("stops@" + std::to_string(clock.now())); }
 
   std::vector<std::string> take() { return std::exchange(shown, {}); }
 
   test::SteppedClock clock;
   std::set<Frame> unread;
   std::vector<std::string> shown;
+  std::vector<std::string> times;  // what the sound follows
   PreviewSchedule schedule{{0, 10, 20}, 30, 3, 10, clock, *this};
 };
 
@@ -134,6 +139,28 @@ TEST_F(PreviewScheduleTest, AFrameStillBeingReadHoldsTheTimeUntilItArrives) {
   schedule.pictureArrived();
   clock.advanceTo(1100);
   EXPECT_EQ(take(), (Shown{"0@0", "1@100", "2@1000", "3@1100"}));
+}
+
+// The sound runs exactly while the frames do, from the frame they run from.
+TEST_F(PreviewScheduleTest, TellsWhenTheTimeRunsAndFromWhichFrame) {
+  unread = {2};
+  schedule.start();
+  clock.advanceTo(500);
+  unread.clear();
+  schedule.pictureArrived();  // at 500
+  clock.advanceTo(600);
+  schedule.togglePause();
+  schedule.nextSlide();  // paused: the time stands
+  schedule.togglePause();
+  clock.advanceTo(700);
+  schedule.previousSlide();
+  schedule.seek(29);
+  clock.advanceTo(2000);
+  schedule.start(0);
+  schedule.stop();
+  EXPECT_EQ(times, (Shown{"runs from 0@0", "stops@200", "runs from 2@500", "stops@600",
+                          "runs from 10@600", "stops@700", "runs from 0@700", "stops@700",
+                          "runs from 29@700", "stops@1100", "runs from 0@2000", "stops@2000"}));
 }
 
 }  // namespace

@@ -25,6 +25,14 @@ namespace {
 
 const QSize kSize(64, 48);
 
+PreviewOptions playing(QSize size, int frameRate, int firstSlide = 0) {
+  PreviewOptions options;
+  options.resolution = size;
+  options.frameRate = frameRate;
+  options.firstSlide = firstSlide;
+  return options;
+}
+
 // Blue, green, red bytes of every pixel, as an uncompressed video holds them.
 QByteArray bgrOf(const ConstBitmapView& frame) {
   QByteArray out;
@@ -48,7 +56,7 @@ class PreviewWindowTest : public ::testing::Test {
   // The window, once its first frame shows (photos are read off the GUI
   // thread).
   std::unique_ptr<PreviewWindow> open(const std::vector<SlideRow>& rows,
-                                      PreviewOptions options = {kSize, 10}) {
+                                      PreviewOptions options = playing(kSize, 10)) {
     auto window = std::make_unique<PreviewWindow>(rows, options, nullptr, &clock);
     window->show();
     EXPECT_TRUE(shown(*window));
@@ -105,7 +113,7 @@ TEST_F(PreviewWindowTest, FramesAreTheVideosFramesPlayingPausedSteppedAndAfterJu
         << when << ": frame " << n;
   };
 
-  auto window = open(rows, {kSize, 100});
+  auto window = open(rows, playing(kSize, 100));
   // Playing: every frame of the first slide and its transition.
   for (int frame = 0; frame < 49; ++frame) {
     EXPECT_EQ(window->schedule().position(), frame);
@@ -136,7 +144,7 @@ TEST_F(PreviewWindowTest, FramesAreTheVideosFramesPlayingPausedSteppedAndAfterJu
   expectVideoFrame(*window, "played on");
   window.reset();
 
-  window = open(rows, {kSize, 100, 1});
+  window = open(rows, playing(kSize, 100, 1));
   EXPECT_EQ(window->schedule().position(), 49);
   expectVideoFrame(*window, "opened at the second slide");
 }
@@ -219,6 +227,33 @@ TEST_F(PreviewWindowTest, ThePositionBarShowsTheTimeAndTheSlideWhilePaused) {
   EXPECT_FALSE(window->barShown());
 }
 
+// The music follows the frames: it goes on from the frame jumped to. Tests
+// run without an audio output: the show is silent, without a message.
+TEST_F(PreviewWindowTest, TheMusicFollowsTheFramesAndIsSilentWithoutAnOutput) {
+  const QString a = photo("a.png", 64, 48, 1), b = photo("b.png", 64, 48, 2);
+  const QString tone = dir.filePath("tone.wav");
+  ASSERT_EQ(test::ffmpeg({"-f", "lavfi", "-i", "sine=f=440:d=1", "-y", tone}).exitCode, 0);
+  std::vector<QString> messages;
+  setMessageHandler([&](MessageKind, const QString& text) {
+    messages.push_back(text);
+    return true;
+  });
+  PreviewOptions options = playing(kSize, 10);
+  options.soundtrack.tracks = {tone};
+  auto window = open({row(a, 2.0, 5, 1.0), row(b, 2.0, 5, 1.0)}, options);
+  ASSERT_TRUE(window->sound());
+  EXPECT_FALSE(window->soundHeard());
+  EXPECT_EQ(window->sound()->position(), 0);
+
+  QTest::keyClick(window.get(), Qt::Key_PageDown);
+  ASSERT_TRUE(shown(*window));
+  const std::int64_t second = window->schedule().position();
+  EXPECT_GT(second, 0);
+  EXPECT_EQ(window->sound()->position(), soundFramesFor(second, 10));
+  setMessageHandler({});
+  EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(PreviewWindowTest, ClosingStopsEverythingAtOnce) {
   const QString a = photo("a.png", 64, 48, 1), b = photo("b.png", 64, 48, 2);
   auto window = open({row(a, 40.0, 5, 30.0), row(b, 40.0, 5, 30.0)});
@@ -233,7 +268,7 @@ TEST_F(PreviewWindowTest, ClosingStopsEverythingAtOnce) {
 
 TEST_F(PreviewWindowTest, EscapeClosesF11TogglesFullScreenAndSScalesUp) {
   const QString a = photo("a.png", 64, 48, 1), b = photo("b.png", 64, 48, 2);
-  auto window = open({row(a, 8.0, 5, 4.0), row(b, 8.0, 5, 4.0)}, {{320, 240}, 10});
+  auto window = open({row(a, 8.0, 5, 4.0), row(b, 8.0, 5, 4.0)}, playing({320, 240}, 10));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   EXPECT_TRUE(window->scaleUp());
   QTest::keyClick(window.get(), Qt::Key_S);
@@ -253,7 +288,7 @@ TEST_F(PreviewWindowTest, EscapeClosesF11TogglesFullScreenAndSScalesUp) {
 
 TEST_F(PreviewWindowTest, TheClientAreaIsTheResolutionWhenItFits) {
   const QString a = photo("a.png", 64, 48, 1), b = photo("b.png", 64, 48, 2);
-  auto window = open({row(a, 8.0, 5, 4.0), row(b, 8.0, 5, 4.0)}, {{640, 480}, 10});
+  auto window = open({row(a, 8.0, 5, 4.0), row(b, 8.0, 5, 4.0)}, playing({640, 480}, 10));
   EXPECT_EQ(window->windowTitle(), "AVI Preview");
   EXPECT_EQ(window->size(), QSize(640, 480));
   EXPECT_EQ(window->minimumSize(), window->maximumSize());  // not resizable
@@ -270,8 +305,8 @@ TEST_F(PreviewWindowTest, FramesMemoryCannotHoldCloseTheWindowWithAMessage) {
     messages.emplace_back(kind, text);
     return true;
   });
-  PreviewWindow window({row(a, 1.0, 5, 0.5), row(b, 1.0, 5, 0.5)}, {{100000, 100000}, 10}, nullptr,
-                       &clock);
+  PreviewWindow window({row(a, 1.0, 5, 0.5), row(b, 1.0, 5, 0.5)}, playing({100000, 100000}, 10),
+                       nullptr, &clock);
   window.show();
   EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 20000));
   setMessageHandler({});
