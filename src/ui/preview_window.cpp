@@ -134,12 +134,11 @@ PreviewWindow::PreviewWindow(const std::vector<SlideRow>& rows, const PreviewOpt
     : QDialog(parent),
       options_(options),
       ownClock_(clock ? nullptr : std::make_unique<EventLoopClock>()),
-      // Each photo's arrival is posted to the window's thread.
+      // Each photo's arrival is posted to the window's thread. One that
+      // comes before the connection below is made is found by the first
+      // frame's own look at what is read.
       frames_(rows, options.resolution, options.frameRate,
-              [this] {
-                QMetaObject::invokeMethod(
-                    this, [this] { schedule_.pictureArrived(); }, Qt::QueuedConnection);
-              }),
+              [this] { emit pictureReady(QPrivateSignal()); }),
       view_(new FrameView(this)),
       bar_(new QWidget(this)),
       slider_(new QSlider(Qt::Horizontal, bar_)),
@@ -149,6 +148,9 @@ PreviewWindow::PreviewWindow(const std::vector<SlideRow>& rows, const PreviewOpt
       schedule_(slideStartsOf(frames_.plan()), frames_.totalFrames(),
                 frames_.plan().slides().empty() ? 0 : frames_.plan().slides().back().stills,
                 options.frameRate, clock ? *clock : *ownClock_, *this) {
+  connect(
+      this, &PreviewWindow::pictureReady, this, [this] { schedule_.pictureArrived(); },
+      Qt::QueuedConnection);
   setWindowTitle(QString::fromLatin1(kPreviewCaption));
   setMouseTracking(true);
   view_->setAccessibleName(tr("Slide show"));
@@ -193,10 +195,13 @@ PreviewWindow::PreviewWindow(const std::vector<SlideRow>& rows, const PreviewOpt
   setFixedSize(clientSize_);
   move(available.center() - rect().center());
   // The slide it opens at is read at once.
-  frames_.readAround(
-      frames_.plan()
-          .slides()[std::size_t(std::clamp(options.firstSlide, 0, frames_.slideCount() - 1))]
-          .first);
+  frames_.readAround(firstFrame());
+}
+
+PreviewSchedule::Frame PreviewWindow::firstFrame() const {
+  const std::vector<FramePlan::Slide>& slides = frames_.plan().slides();
+  if (slides.empty()) return 0;
+  return slides[std::size_t(std::clamp(options_.firstSlide, 0, int(slides.size()) - 1))].first;
 }
 
 PreviewWindow::~PreviewWindow() {
@@ -205,9 +210,7 @@ PreviewWindow::~PreviewWindow() {
 
 void PreviewWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (schedule_.state() != PreviewSchedule::State::Idle) return;
-  const int first = std::clamp(options_.firstSlide, 0, frames_.slideCount() - 1);
-  schedule_.start(frames_.plan().slides()[std::size_t(first)].first);
+  if (schedule_.state() == PreviewSchedule::State::Idle) schedule_.start(firstFrame());
 }
 
 bool PreviewWindow::showFrame(PreviewSchedule::Frame frame) {

@@ -119,6 +119,9 @@ class PreviewWindow : public QDialog, private PreviewSchedule::Stage {
   void frameShown(qint64 frame);
   // The show's time is over; the window stays open.
   void showEnded();
+  // Emitted by the reader's threads when a picture is ready; connected on
+  // the window's thread, which it wakes.
+  void pictureReady(QPrivateSignal);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -134,6 +137,8 @@ class PreviewWindow : public QDialog, private PreviewSchedule::Stage {
   void timeRuns(PreviewSchedule::Frame frame) override;
   void timeStops() override;
 
+  // The first frame of the slide the preview opens at.
+  PreviewSchedule::Frame firstFrame() const;
   void toggleFullScreen();
   void setCaption(const QString& note);
   void updateBar();
