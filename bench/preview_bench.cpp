@@ -3,8 +3,9 @@
 //
 //   frames    every video frame the window showed, and how late each was
 //             against the show's own timeline (frame n is due n / frame
-//             rate seconds after the window opened); frames whose time had
-//             passed before they could be shown are skipped
+//             rate seconds after the first frame showed, the first photo
+//             read); frames whose time had passed before they could be shown
+//             are skipped
 //   GUI pause the longest time the GUI thread did not handle its events,
 //             seen by a 5 ms timer, while the next photos were read and the
 //             frames composed and painted
@@ -12,7 +13,8 @@
 //
 // Usage: preview_bench PHOTO... (run by bench/preview_bench.sh on Xvfb)
 // Options through the environment: PREVIEW_SIZE=1920x1080, PREVIEW_PHOTO=2.0
-// and PREVIEW_TRANSITION=1.0 (seconds), PREVIEW_RATE=25 (frames a second).
+// and PREVIEW_TRANSITION=1.0 (seconds), PREVIEW_RATE=25 (frames a second),
+// PREVIEW_MOTION=1 (every slide zooms in, each frame resampled).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
     const QString path = QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath();
     const int effect = 1 + (i * 37) % 172;  // a spread of the families
     rows.push_back({listedValues({float(photoTime), float(transitionTime), effect}), path});
+    if (qgetenv("PREVIEW_MOTION") == "1")
+      rows.back().motion = {MotionKind::ZoomIn, 0.15f, MotionEasing::Smooth};
   }
 
   EventLoopClock clock;
@@ -90,7 +94,6 @@ int main(int argc, char** argv) {
                    [&] { longestPause = std::max<Ms>(longestPause, sinceTick.restart()); });
   QObject::connect(&window, &ui::PreviewWindow::showEnded, &app, &QApplication::quit);
   window.show();  // the schedule starts here
-  const Ms opened = clock.now();
   sinceTick.start();
   ticker.start(5);
   app.exec();
@@ -100,7 +103,7 @@ int main(int argc, char** argv) {
   int late = 0;
   Ms latest = 0;
   for (const Frame& f : frames) {
-    const Ms due = opened + f.frame * 1000 / frameRate;
+    const Ms due = frames.front().shownAt + (f.frame - frames.front().frame) * 1000 / frameRate;
     latest = std::max(latest, f.shownAt - due);
     if (f.shownAt - due > period) ++late;
   }
