@@ -3,6 +3,7 @@
 # 12-megapixel camera photos at 1920x1080, each 2.00 s with a 1.0 s
 # transition (a frame every 40 ms: 25 frames a second). Prints the frames
 # shown and how late they were, and the longest pause of the GUI thread.
+# PREVIEW_MOTION=1 gives every slide a zoom.
 # Usage: bench/preview_bench.sh [BUILD_DIR] [PHOTO_DIR]
 #   PHOTO_DIR keeps the photos between runs (made when missing).
 set -euo pipefail

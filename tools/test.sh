@@ -29,10 +29,11 @@ build-tsan/tests/player/player_tests
 # them a null pointer, as the system's does, instead of ending the run.
 export TSAN_OPTIONS="suppressions=$(pwd)/tools/tsan.supp die_after_fork=0 allocator_may_return_null=1"
 build-tsan/tests/ui/ui_tests
-# The conversion and its pipeline; the test that limits the address space
-# stays out, as ThreadSanitizer's shadow memory cannot fit in it.
+# The conversion and its pipeline, and the preview's sound; the test that
+# limits the address space stays out, as ThreadSanitizer's shadow memory
+# cannot fit in it.
 build-tsan/tests/app/app_tests \
-  --gtest_filter='Conversion*:PhotoReader*:FramePlan*:Interrupts*:-ConversionTest.AFrameSizeMemoryCannotHoldEndsWithAMessage'
+  --gtest_filter='Conversion*:PhotoReader*:FramePlan*:Interrupts*:PreviewSound*:-ConversionTest.AFrameSizeMemoryCannotHoldEndsWithAMessage'
 
 # Every test again under AddressSanitizer with UBSan, but those that limit the
 # address space, where the sanitizer's shadow memory cannot fit; frames memory

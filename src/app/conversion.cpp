@@ -13,6 +13,7 @@
 #include "app/conversion_pipeline.h"
 #include "app/frame_plan.h"
 #include "app/photo_reader.h"
+#include "app/show_frames.h"
 #include "app/soundtrack.h"
 #include "media/audio_reader.h"
 #include "media/compressors.h"
@@ -63,10 +64,8 @@ VideoFormat OutputOptions::videoFormat() const {
 
 namespace {
 
-// Lays out the frames of each slide in the pipeline, as the frame plan counts
-// them: its still frames, then the frames of its transition to the next
-// photo (for the last slide, to a plain black frame), a moving photo at its
-// time on screen in each. The photos are read ahead as they are laid out.
+// Lays out the frames of each slide in the pipeline as their recipes say
+// (show_frames.h). The photos are read ahead as they are laid out.
 class Layout {
  public:
   Layout(const OutputOptions& options, const FramePlan& plan, std::vector<SlideLook> looks,
@@ -81,27 +80,12 @@ class Layout {
   void addSlide(const std::vector<SlideRow>& rows, std::size_t i) {
     const FramePlan::Slide& slide = plan_.slides()[i];
     const std::shared_ptr<ShowPicture> photo = this->photo(rows, i);
-    addStills(photo, i, slide.stills);
-    addStills(photo, i, slide.transitionStills);
-    if (slide.steps) {
-      const bool last = i + 1 == rows.size();
-      const std::shared_ptr<ShowPicture> next = last ? plain_ : this->photo(rows, i + 1);
-      const bool still = !looks_[i].moves() && (last || !looks_[i + 1].moves());
-      int previous = 0;
-      for (const std::uint8_t progress : *slide.steps) {
-        // Progress 0 is the outgoing photo alone; a progress repeated is
-        // its frame once more, so that the transition keeps its length.
-        PlannedFrame frame{photo, nullptr, 0, 0, false, momentOf(i), {}};
-        if (progress != 0) {
-          frame.to = next;
-          frame.effect = slide.effect;
-          frame.progress = progress;
-          frame.sameAsPrevious = still && progress == previous;
-          if (!last) frame.toAt = momentOf(i + 1);
-        }
-        pipeline_.append(std::move(frame));
-        previous = progress;
-      }
+    std::shared_ptr<ShowPicture> next;
+    for (std::int64_t frame = slide.first; frame < slide.first + slide.frames(); ++frame) {
+      const FrameRecipe recipe = frameRecipe(plan_, looks_, frameRate_, frame);
+      if (recipe.toNext && !next) next = i + 1 == rows.size() ? plain_ : this->photo(rows, i + 1);
+      pipeline_.append({photo, recipe.toNext ? next : nullptr, recipe.effect, recipe.progress,
+                        recipe.sameAsPrevious, recipe.fromAt, recipe.toAt});
     }
   }
 
@@ -115,18 +99,6 @@ class Layout {
       nextLook_ = looks_[k];
     }
     return next_;
-  }
-
-  // Where the frame laid out next lies in slide `k`'s time on screen.
-  FrameMoment momentOf(std::size_t k) const {
-    const FramePlan::Span shown = plan_.shown(k);
-    return frameMoment(looks_[k], pipeline_.planned() - shown.first, shown.count, frameRate_);
-  }
-
-  void addStills(const std::shared_ptr<ShowPicture>& picture, std::size_t k, std::int64_t count) {
-    const bool still = !looks_[k].moves();
-    for (std::int64_t j = 0; j < count; ++j)
-      pipeline_.append({picture, nullptr, 0, 0, still && j > 0, momentOf(k), {}});
   }
 
   const int frameRate_;
@@ -180,7 +152,7 @@ ConversionResult runConversion(const std::vector<SlideRow>& rows, const OutputOp
       writer.open(options.fileName, options.videoFormat(), !options.soundtrack.isEmpty());
       // The sound goes along with the frames: after each, up to its end.
       const auto soundFrames = [&](std::int64_t videoFrames) {
-        return (videoFrames * kAudioRate + options.frameRate / 2) / options.frameRate;
+        return soundFramesFor(videoFrames, options.frameRate);
       };
       std::optional<SoundtrackMix> mix;
       if (!options.soundtrack.isEmpty()) {

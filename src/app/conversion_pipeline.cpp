@@ -22,11 +22,25 @@ constexpr auto kAbortPoll = 20ms;
 // The start of the random sequence of frame `frame`: the frame number
 // spread over the 32 bits (Knuth's multiplicative hash), so that neighbouring
 // frames do not start their draws alike.
-std::uint32_t frameSeed(int frame) {
+std::uint32_t frameSeed(std::int64_t frame) {
   return std::uint32_t(frame) * 2654435761u;
 }
 
 }  // namespace
+
+const Bitmap& composeFrame(const PlannedFrame& planned, std::int64_t number, Bitmap& canvas,
+                           Bitmap& incoming) {
+  const Bitmap& outgoing = planned.from->get().frameAt(planned.fromAt, canvas);
+  if (planned.progress == 0) return outgoing;
+  // Every frame of a transition starts from the outgoing picture. The
+  // effects that draw random numbers draw them from a sequence of the
+  // frame's own, so that the frame is the same whoever composes it.
+  if (&outgoing != &canvas) canvas = outgoing;
+  const ThreadRandomSequence draws(frameSeed(number));
+  drawEffect(planned.effect, canvas.view(),
+             planned.to->get().frameAt(planned.toAt, incoming).view(), planned.progress);
+  return canvas;
+}
 
 int conversionThreads() {
   if (const char* text = std::getenv("REELCRAFT_THREADS")) {
@@ -185,19 +199,8 @@ void ConversionPipeline::encodeSegment(int index, std::unique_lock<std::mutex>& 
       lock.unlock();
       if (planned.sameAsPrevious && frame > start) {
         encoder.repeat(encoded);
-      } else if (planned.progress == 0) {
-        encoder.encode(planned.from->get().frameAt(planned.fromAt, canvas).view(), encoded);
       } else {
-        // Every frame of a transition starts from the outgoing picture. The
-        // effects that draw random numbers draw them from a sequence of the
-        // frame's own, so that the frame is the same whichever worker
-        // composes it.
-        const Bitmap& outgoing = planned.from->get().frameAt(planned.fromAt, canvas);
-        if (&outgoing != &canvas) canvas = outgoing;
-        const ThreadRandomSequence draws(frameSeed(frame));
-        drawEffect(planned.effect, canvas.view(),
-                   planned.to->get().frameAt(planned.toAt, incoming).view(), planned.progress);
-        encoder.encode(std::as_const(canvas).view(), encoded);
+        encoder.encode(composeFrame(planned, frame, canvas, incoming).view(), encoded);
       }
       lock.lock();
       ++frame;

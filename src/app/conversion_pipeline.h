@@ -35,6 +35,12 @@ struct PlannedFrame {
   FrameMoment fromAt, toAt;
 };
 
+// The pixels of `planned`, frame `number` of its video: the outgoing
+// picture itself, or the frame composed into `canvas`. `incoming` is scratch
+// for a moving incoming picture. Throws what reading the pictures threw.
+const Bitmap& composeFrame(const PlannedFrame& planned, std::int64_t number, Bitmap& canvas,
+                           Bitmap& incoming);
+
 // Composes and compresses the frames of one video on worker threads while
 // the thread that owns it plans the frames and writes what comes out.
 //

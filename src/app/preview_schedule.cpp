@@ -1,19 +1,9 @@
 #include "app/preview_schedule.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace reelcraft {
-
-namespace {
-
-// Whole milliseconds of `seconds`, truncated toward zero; no wait is below 0.
-ScheduleClock::Ms waitOf(double seconds) {
-  return std::max<ScheduleClock::Ms>(0, ScheduleClock::Ms(std::trunc(seconds * 1000.0)));
-}
-
-}  // namespace
 
 EventLoopClock::EventLoopClock() {
   elapsed_.start();
@@ -35,69 +25,121 @@ void EventLoopClock::cancel() {
   due_ = nullptr;
 }
 
-PreviewSchedule::PreviewSchedule(std::vector<SlideValues> slides, ScheduleClock& clock,
-                                 Stage& stage)
-    : slides_(std::move(slides)), clock_(clock), stage_(stage) {}
+PreviewSchedule::PreviewSchedule(std::vector<Frame> slideStarts, Frame end, Frame hold,
+                                 int frameRate, ScheduleClock& clock, Stage& stage)
+    : slideStarts_(std::move(slideStarts)),
+      end_(end),
+      hold_(hold),
+      frameRate_(std::max(1, frameRate)),
+      clock_(clock),
+      stage_(stage) {}
 
 PreviewSchedule::~PreviewSchedule() {
   stop();
 }
 
-std::uint16_t PreviewSchedule::frameDelay(float seconds) {
-  const double ms = std::trunc(double(seconds) * 1000.0 * kStep / 100.0);
-  return std::uint16_t(std::clamp(ms, 0.0, 65535.0));
-}
-
-void PreviewSchedule::start() {
-  if (state_ != State::Idle || slides_.empty()) return;
+void PreviewSchedule::start(Frame frame) {
+  if (state_ != State::Idle && state_ != State::Ended) return;
   state_ = State::Playing;
-  slideIndex_ = 0;
-  due_ = clock_.now();
-  const SlideValues& first = slides_.front();
-  callAt(due_ + waitOf(double(first.photoTime) - double(first.transitionTime)),
-         &PreviewSchedule::startTransition);
+  playFrom(std::clamp<Frame>(frame, 0, end_));
 }
 
-void PreviewSchedule::callAt(Ms at, void (PreviewSchedule::*step)()) {
-  clock_.callAt(at, [this, at, step] {
-    due_ = at;
-    (this->*step)();
-  });
+ScheduleClock::Ms PreviewSchedule::dueAt(Frame frame) const {
+  return baseMs_ + ((frame - baseFrame_) * 1000 + frameRate_ - 1) / frameRate_;
 }
 
-void PreviewSchedule::startTransition() {
-  const int count = int(slides_.size());
-  // The last transition outlasts the wait for a next one: there is none; the
-  // show ends after it as always.
-  if (slideIndex_ >= count) return;
-  stage_.stopTransition();
-  const SlideValues& current = slides_[std::size_t(slideIndex_)];
-  const SlideValues& next =
-      slideIndex_ < count - 1 ? slides_[std::size_t(slideIndex_) + 1] : current;
-  // The transition itself, then the next slide's still part.
-  callAt(due_ + waitOf(double(next.photoTime) - double(next.transitionTime) +
-                       double(current.transitionTime)),
-         &PreviewSchedule::startTransition);
-  const int slide = slideIndex_++;
-  stage_.startTransition(slide, current.effect, frameDelay(current.transitionTime));
+void PreviewSchedule::show(Frame frame) {
+  position_ = frame;
+  waiting_ = !stage_.showFrame(std::min(frame, end_));
 }
 
-void PreviewSchedule::transitionEnded() {
-  if (state_ != State::Playing || slideIndex_ < int(slides_.size())) return;
-  // The last transition, to the plain frame, has ended.
-  state_ = State::FinalFrame;
-  const SlideValues& last = slides_.back();
-  callAt(clock_.now() + waitOf(double(last.photoTime) - double(last.transitionTime)),
-         &PreviewSchedule::endShow);
+void PreviewSchedule::halt() {
+  if (std::exchange(running_, false)) stage_.timeStops();
 }
 
-void PreviewSchedule::endShow() {
-  state_ = State::Ended;
-  stage_.endShow();
+void PreviewSchedule::playFrom(Frame frame) {
+  clock_.cancel();
+  halt();
+  show(frame);
+  if (waiting_ || state_ != State::Playing) return;  // the time starts when the frame is there
+  baseFrame_ = frame;
+  baseMs_ = clock_.now();
+  clock_.callAt(dueAt(frame >= end_ ? end_ + hold_ : frame + 1), [this] { tick(); });
+  running_ = true;
+  stage_.timeRuns(frame);
+}
+
+void PreviewSchedule::tick() {
+  const Frame due =
+      std::max(position_ + 1, baseFrame_ + (clock_.now() - baseMs_) * frameRate_ / 1000);
+  if (due >= end_ + hold_) {
+    halt();
+    state_ = State::Ended;
+    stage_.endShow();
+    return;
+  }
+  const Frame frame = std::min(due, end_);
+  show(frame);
+  if (waiting_ || state_ != State::Playing) return halt();
+  clock_.callAt(dueAt(frame >= end_ ? end_ + hold_ : frame + 1), [this] { tick(); });
+}
+
+void PreviewSchedule::togglePause() {
+  if (state_ == State::Playing) {
+    clock_.cancel();
+    halt();
+    state_ = State::Paused;
+  } else if (state_ == State::Paused) {
+    state_ = State::Playing;
+    playFrom(position_);
+  } else if (state_ == State::Ended) {
+    start(0);
+  }
+}
+
+void PreviewSchedule::seek(Frame frame) {
+  frame = std::clamp<Frame>(frame, 0, end_);
+  if (state_ == State::Ended) state_ = State::Paused;
+  if (state_ == State::Playing) {
+    playFrom(frame);
+  } else if (state_ == State::Paused) {
+    show(frame);
+  }
+}
+
+void PreviewSchedule::step(int frames) {
+  if (state_ == State::Playing) togglePause();
+  if (state_ == State::Ended) state_ = State::Paused;
+  seek(position_ + frames);
+}
+
+int PreviewSchedule::slideOf(Frame frame) const {
+  const auto after = std::upper_bound(slideStarts_.begin(), slideStarts_.end(), frame);
+  return std::max(0, int(after - slideStarts_.begin()) - 1);
+}
+
+void PreviewSchedule::previousSlide() {
+  if (slideStarts_.empty()) return;
+  seek(slideStarts_[std::size_t(std::max(0, slideOf(position_) - 1))]);
+}
+
+void PreviewSchedule::nextSlide() {
+  const std::size_t next = std::size_t(slideOf(position_)) + 1;
+  seek(next < slideStarts_.size() ? slideStarts_[next] : end_);
+}
+
+void PreviewSchedule::pictureArrived() {
+  if (!waiting_) return;
+  if (state_ == State::Playing) {
+    playFrom(position_);
+  } else if (state_ == State::Paused) {
+    show(position_);
+  }
 }
 
 void PreviewSchedule::stop() {
   if (state_ != State::Idle && state_ != State::Stopped) clock_.cancel();
+  halt();
   state_ = State::Stopped;
 }
 

@@ -6,8 +6,6 @@
 #include <functional>
 #include <vector>
 
-#include "app/slide_list.h"
-
 namespace reelcraft {
 
 // Milliseconds on a monotonic clock that can call back at a given time. The
@@ -40,83 +38,97 @@ class EventLoopClock : public ScheduleClock {
   std::function<void()> due_;
 };
 
-// The timeline of a preview. The first photo shows from start(); each slide's
-// transition starts when its photo's still part is over, the last one leading
-// to the plain frame; once that has ended and the last slide's still part has
-// passed, the show ends. For slides with photo durations P(k) and transition
-// durations T(k), from start():
+// The timeline of a preview: the video's frames in real time, from a given
+// frame on, with pause, steps and jumps. Frame n is due (n - m) / frame rate
+// seconds after frame m started playing; a frame that comes due while the
+// one before is still late is skipped, so the show keeps its time. After
+// the video's last frame, frame `end` (the video's frame count) is the plain
+// frame the last transition leads to; it stays for `hold` frames' time and
+// then the show ends.
 //
-//   P(0) - T(0)                        transition 0 starts, lasting T(0)
-//   start of k + T(k) + P(k+1) - T(k+1)  transition k + 1 starts (and cuts k
-//                                      short, should k still run)
-//   end of the last + P(n-1) - T(n-1)  the show ends
-//
-// A wait that comes out at 0 or less is over at once. The times follow from
-// when each step was due, so that a late timer does not delay the rest of
-// the show; only the end counts from the moment the last transition ended,
-// which the player reports.
+// A frame the stage cannot show yet (its photo is still being read) stops
+// the time until the stage says it has arrived: the show then goes on from
+// that frame, as a late photo did before.
 class PreviewSchedule {
  public:
   using Ms = ScheduleClock::Ms;
+  using Frame = std::int64_t;
 
-  // Percent per frame of the preview's transitions.
-  static constexpr int kStep = 4;
-
-  // What the schedule asks of the player; called on the clock's thread.
+  // What the schedule asks of the window; called on the clock's thread.
   class Stage {
    public:
     virtual ~Stage() = default;
-    // Ends the transition that runs, if one does. The end it reports
-    // through transitionEnded() changes nothing.
-    virtual void stopTransition() = 0;
-    // Runs the transition of slide `slide` (from its photo to the next, or to
-    // the plain frame after the last slide) through `effect`, one step of
-    // kStep percent every `delay` milliseconds.
-    virtual void startTransition(int slide, int effect, std::uint16_t delay) = 0;
+    // Shows frame `frame`; false while its pictures are still being read.
+    virtual bool showFrame(Frame frame) = 0;
     // The show is over: nothing is to be seen any more.
     virtual void endShow() = 0;
+    // The time runs from the start of frame `frame` on (the sound follows),
+    // or stands still: paused, waiting for a photo, ended or stopped.
+    virtual void timeRuns(Frame frame) = 0;
+    virtual void timeStops() = 0;
   };
 
   enum class State {
-    Idle,        // not started
-    Playing,     // the first photo, the transitions and the stills between them
-    FinalFrame,  // the last transition has ended
-    Ended,       // endShow() was called
-    Stopped,     // stop() was called
+    Idle,     // not started
+    Playing,  // frames come in real time
+    Paused,   // the frame at position() stays
+    Ended,    // endShow() was called
+    Stopped,  // stop() was called
   };
 
-  PreviewSchedule(std::vector<SlideValues> slides, ScheduleClock& clock, Stage& stage);
+  // `slideStarts` holds each slide's first frame, in order.
+  PreviewSchedule(std::vector<Frame> slideStarts, Frame end, Frame hold, int frameRate,
+                  ScheduleClock& clock, Stage& stage);
   ~PreviewSchedule();
   PreviewSchedule(const PreviewSchedule&) = delete;
   PreviewSchedule& operator=(const PreviewSchedule&) = delete;
 
-  // The first photo shows from now.
-  void start();
-  // The player's report that a transition has ended, by itself or stopped.
-  void transitionEnded();
+  // Plays from frame `frame`.
+  void start(Frame frame = 0);
+  // Playing pauses on the frame shown; paused, it plays on from there (after
+  // the end, from the start).
+  void togglePause();
+  // Shows frame `frame` (kept within the show); playing goes on from it.
+  void seek(Frame frame);
+  // Pauses and shows the frame `frames` on (back when negative).
+  void step(int frames);
+  // To the start of the slide before or after the one shown.
+  void previousSlide();
+  void nextSlide();
+  // The stage's pictures have arrived: a frame that waited for them shows.
+  void pictureArrived();
   // Nothing more happens.
   void stop();
 
   State state() const { return state_; }
-  // The slide whose transition starts next; once a transition has started,
-  // the slide it leads to (the number of slides after the last).
-  int slideIndex() const { return slideIndex_; }
-
-  // The transition's frame delay: one transition of 100 / kStep frames lasts
-  // `seconds`, truncated to whole milliseconds and kept within 0 to 65535.
-  static std::uint16_t frameDelay(float seconds);
+  // The frame shown, or the one waiting for its pictures.
+  Frame position() const { return position_; }
+  Frame end() const { return end_; }
+  // The slide that frame `frame` belongs to.
+  int slideOf(Frame frame) const;
+  // Whether position() waits for its pictures.
+  bool waiting() const { return waiting_; }
 
  private:
-  void callAt(Ms at, void (PreviewSchedule::*step)());
-  void startTransition();
-  void endShow();
+  void show(Frame frame);
+  void halt();
+  void tick();
+  void playFrom(Frame frame);
+  Ms dueAt(Frame frame) const;
 
-  std::vector<SlideValues> slides_;
+  const std::vector<Frame> slideStarts_;
+  const Frame end_;
+  const Frame hold_;
+  const int frameRate_;
   ScheduleClock& clock_;
   Stage& stage_;
   State state_ = State::Idle;
-  int slideIndex_ = 0;
-  Ms due_ = 0;  // when the step that runs was due
+  Frame position_ = 0;
+  bool waiting_ = false;
+  bool running_ = false;  // the stage was told the time runs
+  // Frame `baseFrame_` was due at `baseMs_`.
+  Frame baseFrame_ = 0;
+  Ms baseMs_ = 0;
 };
 
 }  // namespace reelcraft

@@ -69,6 +69,7 @@ const Field kFields[] = {
     {"RecentShows", &Settings::recentShows, std::nullopt},
     {"WindowGeometry", &Settings::windowGeometry, std::nullopt},
     {"ColumnWidths", &Settings::columnWidths, std::nullopt},
+    {"PreviewScaleUp", &Settings::previewScaleUp, std::nullopt},
 };
 
 bool names(const RegistryEntry& entry, const Field& field) {

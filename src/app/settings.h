@@ -40,11 +40,12 @@ struct Settings {
   bool fitMusic = false;
   bool loudness = false;
   // Remembered by the window between runs; written once they hold something.
-  QString photoFolder;      // the last folder of Add Photo
-  QString showFolder;       // the last folder of Open and Save As
-  QStringList recentShows;  // the latest first, as a JSON array of paths
-  QString windowGeometry;   // the window's size and place, base64
-  QString columnWidths;     // the list's columns but the first, "210,60,160,60"
+  QString photoFolder;         // the last folder of Add Photo
+  QString showFolder;          // the last folder of Open and Save As
+  QStringList recentShows;     // the latest first, as a JSON array of paths
+  QString windowGeometry;      // the window's size and place, base64
+  QString columnWidths;        // the list's columns but the first, "210,60,160,60"
+  bool previewScaleUp = true;  // a preview smaller than its window fills it
 
   // What a conversion with these settings writes: the output file as
   // prepareOutputName() makes it.

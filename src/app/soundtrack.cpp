@@ -11,6 +11,10 @@
 
 namespace reelcraft {
 
+std::int64_t soundFramesFor(std::int64_t videoFrames, int frameRate) {
+  return (videoFrames * kAudioRate + frameRate / 2) / frameRate;
+}
+
 std::vector<double> trackSeconds(const Soundtrack& soundtrack) {
   std::vector<double> seconds;
   for (const QString& track : soundtrack.tracks) seconds.push_back(AudioReader::seconds(track));

@@ -27,6 +27,10 @@ struct Soundtrack {
   friend bool operator==(const Soundtrack&, const Soundtrack&) = default;
 };
 
+// The sound frames (of kAudioRate a second) that last as long as
+// `videoFrames` frames at `frameRate`, to the nearest.
+std::int64_t soundFramesFor(std::int64_t videoFrames, int frameRate);
+
 // The length of each track in seconds, as its file declares it (or as
 // decoding it finds, for one that declares none). Throws MediaError naming
 // the first track that cannot be read and why.

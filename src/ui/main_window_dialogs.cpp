@@ -69,7 +69,9 @@ void MainWindow::preview() {
     showMessage(this, MessageKind::Warning, missingPhotosMessage(missing));
     return;
   }
-  openPreview(this, rows, settings_);
+  // It opens at the first slide selected.
+  const QList<int> selected = selectedRows();
+  openPreview(this, rows, settings_, selected.isEmpty() ? 0 : selected.front());
 }
 
 }  // namespace reelcraft::ui

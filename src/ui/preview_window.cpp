@@ -1,11 +1,23 @@
 #include "ui/preview_window.h"
 
+#include <QAction>
+#include <QAudioDevice>
+#include <QAudioSink>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMediaDevices>
+#include <QMenu>
+#include <QPainter>
 #include <QScreen>
+#include <QSlider>
 #include <QStyle>
+#include <QTimer>
 
 #include "app/conversion.h"
-#include "media/bitmap_image.h"
+#include "media/audio_reader.h"
 #include "media/media_error.h"
 #include "player/player_widget.h"
 #include "ui/message_box.h"
@@ -14,17 +26,43 @@ namespace reelcraft::ui {
 
 namespace {
 
-QStringList pathsOf(const std::vector<SlideRow>& rows) {
-  QStringList paths;
-  for (const SlideRow& row : rows) paths << row.path;
-  return paths;
+// How long the position bar stays after the mouse last moved while the show
+// plays.
+constexpr int kBarShownMs = 2000;
+
+std::vector<PreviewSchedule::Frame> slideStartsOf(const FramePlan& plan) {
+  std::vector<PreviewSchedule::Frame> starts;
+  for (const FramePlan::Slide& slide : plan.slides()) starts.push_back(slide.first);
+  return starts;
 }
 
-std::vector<SlideLook> looksOf(const std::vector<SlideRow>& rows) {
-  std::vector<SlideLook> looks;
-  for (const SlideRow& row : rows) looks.push_back(slideLook(row));
-  return looks;
+QString timeText(std::int64_t frame, int frameRate) {
+  const std::int64_t hundredths = frame * 100 / std::max(1, frameRate);
+  return QStringLiteral("%1:%2.%3")
+      .arg(hundredths / 6000)
+      .arg(hundredths / 100 % 60, 2, 10, QLatin1Char('0'))
+      .arg(hundredths % 100, 2, 10, QLatin1Char('0'));
 }
+
+// The audio output's side of a preview's sound: what the output pulls is
+// what the sound has ready, silence where it has not.
+class SoundDevice : public QIODevice {
+ public:
+  explicit SoundDevice(PreviewSound& sound) : sound_(sound) {}
+  bool isSequential() const override { return true; }
+
+ protected:
+  qint64 readData(char* data, qint64 bytes) override {
+    constexpr qint64 kFrameBytes = qint64(sizeof(float)) * kAudioChannels;
+    return sound_.read(reinterpret_cast<float*>(data),
+                       int(std::min<qint64>(bytes / kFrameBytes, INT32_MAX))) *
+           kFrameBytes;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  PreviewSound& sound_;
+};
 
 }  // namespace
 
@@ -35,155 +73,275 @@ QSize previewClientSize(QSize resolution, QSize available) {
   return resolution.scaled(available, Qt::KeepAspectRatio);
 }
 
-// Two readers: the next photo is read while the one after it is already
-// being read.
-constexpr int kReaders = 2;
+QRect shownFrameRect(QSize frame, QSize area, bool scaleUp) {
+  QSize size = frame;
+  const bool larger = frame.width() > area.width() || frame.height() > area.height();
+  if (!frame.isEmpty() && (larger || scaleUp)) size = frame.scaled(area, Qt::KeepAspectRatio);
+  return {QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), size};
+}
 
-PreviewWindow::PreviewWindow(const std::vector<SlideRow>& rows, QSize resolution, QWidget* parent,
-                             ScheduleClock* clock)
+QString positionText(std::int64_t frame, std::int64_t end, int frameRate, int slide, int slides) {
+  return QCoreApplication::translate("reelcraft::ui::PreviewWindow", "%1 / %2   Slide %3 of %4")
+      .arg(timeText(frame, frameRate), timeText(end, frameRate))
+      .arg(slide + 1)
+      .arg(slides);
+}
+
+FrameView::FrameView(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+}
+
+void FrameView::setFrame(const Bitmap& frame) {
+  frame_ = frame;
+  update();
+}
+
+void FrameView::clear() {
+  frame_ = Bitmap();
+  update();
+}
+
+void FrameView::setScaleUp(bool on) {
+  scaleUp_ = on;
+  update();
+}
+
+QRect FrameView::frameRect() const {
+  return shownFrameRect(QSize(frame_.width(), frame_.height()), size(), scaleUp_);
+}
+
+void FrameView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QRect shown = frameRect();
+  if (frame_.empty()) {
+    painter.fillRect(rect(), Qt::black);
+    return;
+  }
+  // Black around the frame, never behind it: nothing flickers.
+  for (const QRect& band : QRegion(rect()) - QRegion(shown)) painter.fillRect(band, Qt::black);
+  const QImage image = imageOf(frame_.view());
+  if (shown.size() == image.size()) {
+    painter.drawImage(shown.topLeft(), image);
+  } else {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(shown, image);
+  }
+}
+
+PreviewWindow::PreviewWindow(const std::vector<SlideRow>& rows, const PreviewOptions& options,
+                             QWidget* parent, ScheduleClock* clock)
     : QDialog(parent),
+      options_(options),
       ownClock_(clock ? nullptr : std::make_unique<EventLoopClock>()),
-      paths_(pathsOf(rows)),
-      looks_(looksOf(rows)),
-      reader_(resolution, kReaders),
-      player_(new PlayerWidget(this)),
-      schedule_(std::vector<SlideValues>(rows.begin(), rows.end()), clock ? *clock : *ownClock_,
-                *this) {
+      // Each photo's arrival is posted to the window's thread. One that
+      // comes before the connection below is made is found by the first
+      // frame's own look at what is read.
+      frames_(rows, options.resolution, options.frameRate,
+              [this] { emit pictureReady(QPrivateSignal()); }),
+      view_(new FrameView(this)),
+      bar_(new QWidget(this)),
+      slider_(new QSlider(Qt::Horizontal, bar_)),
+      label_(new QLabel(bar_)),
+      barTimer_(new QTimer(this)),
+      scaleUpAction_(new QAction(tr("&Scale Up to the Window"), this)),
+      schedule_(slideStartsOf(frames_.plan()), frames_.totalFrames(),
+                frames_.plan().slides().empty() ? 0 : frames_.plan().slides().back().stills,
+                options.frameRate, clock ? *clock : *ownClock_, *this) {
+  connect(
+      this, &PreviewWindow::pictureReady, this, [this] { schedule_.pictureArrived(); },
+      Qt::QueuedConnection);
   setWindowTitle(QString::fromLatin1(kPreviewCaption));
-  player_->setAccessibleName(tr("Slide show"));
+  setMouseTracking(true);
+  view_->setAccessibleName(tr("Slide show"));
+  view_->setScaleUp(options.scaleUp);
 
-  // The window sizes the player to its client area, and the player shows
-  // the frame over all of it, keeping its aspect ratio in full screen.
-  TransitionPlayer& player = player_->player();
-  player.setExactTiming(true);
-  player.setStretch(true);
-  player.setProportional(true);
-  player.setCenter(true);
-  player.setBgMode(BackgroundMode::Centered);
-  player.setColor(0x000000);
-  player.setThreaded(true);
-  player.setManual(false);
-  player.setOverDraw(true);  // a transition starts from the photo the last one ended on
-  player.setStep(PreviewSchedule::kStep);
-  player.events.onStop = [this](TransitionPlayer&) { schedule_.transitionEnded(); };
+  // The position bar lies over the bottom of the frame.
+  bar_->setAutoFillBackground(true);
+  auto* barLayout = new QHBoxLayout(bar_);
+  barLayout->addWidget(slider_, 1);
+  barLayout->addWidget(label_);
+  slider_->setFocusPolicy(Qt::NoFocus);  // the arrow keys step frames
+  slider_->setRange(0, int(frames_.totalFrames()));
+  slider_->setAccessibleName(tr("Position"));
+  connect(slider_, &QSlider::valueChanged, this, [this](int frame) { schedule_.seek(frame); });
+  bar_->hide();
+  barTimer_->setSingleShot(true);
+  connect(barTimer_, &QTimer::timeout, this, [this] { updateBar(); });
 
-  // The plain frame first: it stands in for any photo that cannot be read.
-  // The first two photos are read side by side; the window opens on the
-  // first as soon as it is there.
-  connect(this, &PreviewWindow::pictureReady, this, &PreviewWindow::pictureArrived,
-          Qt::QueuedConnection);
-  plain_ = reader_.plain([this] { emit pictureReady(QPrivateSignal()); });
-  readAhead(0);
-  readAhead(1);
+  scaleUpAction_->setCheckable(true);
+  scaleUpAction_->setChecked(options.scaleUp);
+  scaleUpAction_->setShortcut(Qt::Key_S);
+  connect(scaleUpAction_, &QAction::toggled, this, &PreviewWindow::setScaleUp);
+
+  if (!options.soundtrack.isEmpty()) {
+    sound_ = std::make_unique<PreviewSound>(options.soundtrack, frames_.totalFrames(),
+                                            options.frameRate);
+    // 48 kHz stereo in floats, as the sound is made; no output, no sound.
+    QAudioFormat format;
+    format.setSampleRate(kAudioRate);
+    format.setChannelCount(kAudioChannels);
+    format.setSampleFormat(QAudioFormat::Float);
+    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    if (!output.isNull() && output.isFormatSupported(format)) {
+      soundDevice_ = std::make_unique<SoundDevice>(*sound_);
+      sink_ = std::make_unique<QAudioSink>(output, format);
+    }
+  }
 
   const QRect available = screen()->availableGeometry();
   const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-  clientSize_ = previewClientSize(resolution, available.size() - QSize(0, titleBar));
+  clientSize_ = previewClientSize(options.resolution, available.size() - QSize(0, titleBar));
   setFixedSize(clientSize_);
   move(available.center() - rect().center());
+  // The slide it opens at is read at once.
+  frames_.readAround(firstFrame());
+}
+
+PreviewSchedule::Frame PreviewWindow::firstFrame() const {
+  const std::vector<FramePlan::Slide>& slides = frames_.plan().slides();
+  if (slides.empty()) return 0;
+  return slides[std::size_t(std::clamp(options_.firstSlide, 0, int(slides.size()) - 1))].first;
 }
 
 PreviewWindow::~PreviewWindow() {
   finish();
-  player_->player().events = {};
 }
 
-void PreviewWindow::readAhead(int index) {
-  if (index < 0 || index > paths_.size() || pictures_.contains(index)) return;
-  const auto arrived = [this] { emit pictureReady(QPrivateSignal()); };
-  pictures_[index] = index < paths_.size()
-                         ? reader_.photo(paths_[index], looks_[std::size_t(index)], arrived)
-                         : plain_;
+void PreviewWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (schedule_.state() == PreviewSchedule::State::Idle) schedule_.start(firstFrame());
 }
 
-bool PreviewWindow::arrived(int index) const {
-  const auto picture = pictures_.find(index);
-  return picture != pictures_.end() && picture->second->ready() && plain_->ready();
-}
-
-Bitmap PreviewWindow::take(int index, QString* error) {
-  const std::shared_ptr<ShowPicture> picture = pictures_.at(index);
-  pictures_.erase(index);
-  Bitmap scratch;
-  try {
-    return picture->get().frameAt({}, scratch);
-  } catch (const MediaError& e) {
-    *error = e.message();
-    return plain_->get().frameAt({}, scratch);
+bool PreviewWindow::showFrame(PreviewSchedule::Frame frame) {
+  if (failed_) return true;
+  frames_.readAround(frame);
+  if (!frames_.ready(frame)) {
+    setCaption(tr("still reading %1").arg(frames_.reading(frame)));
+    updateBar();
+    return false;
   }
-}
-
-bool PreviewWindow::framesFit() {
-  if (failed_) return false;
-  if (!plain_->ready()) return true;
+  QString error;
   try {
-    plain_->get();
-    return true;
+    view_->setFrame(frames_.frame(frame, &error));
   } catch (const MediaError& e) {
     // Not even a black frame fits in memory: there is nothing to show.
     failed_ = true;
     finish();
     showMessage(this, MessageKind::Warning, e.message());
     reject();
-    return false;
+    return true;
   }
+  setCaption(error);
+  updateBar();
+  emit frameShown(frame);
+  return true;
 }
 
-void PreviewWindow::pictureArrived() {
-  if (!framesFit()) return;
-  if (!firstShown_ && arrived(0)) {
-    firstShown_ = true;
-    QString error;
-    firstPhoto_ = take(0, &error);
-    setCaption(error);
-    updateFirstPhoto();
-  }
-  if (due_ && firstShown_ && arrived(due_->slide + 1)) runTransition(*std::exchange(due_, {}));
+void PreviewWindow::endShow() {
+  view_->clear();
+  updateBar();
+  emit showEnded();
 }
 
-void PreviewWindow::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (schedule_.state() == PreviewSchedule::State::Idle) schedule_.start();
+void PreviewWindow::timeRuns(PreviewSchedule::Frame frame) {
+  if (!sound_) return;
+  sound_->playFrom(frame);
+  if (!sink_) return;
+  // Whatever the output still held belongs to another moment.
+  sink_->stop();
+  soundDevice_->close();
+  soundDevice_->open(QIODevice::ReadOnly);
+  sink_->start(soundDevice_.get());
+}
+
+void PreviewWindow::timeStops() {
+  if (sink_) sink_->stop();
+}
+
+bool PreviewWindow::barShown() const {
+  return !bar_->isHidden();
+}
+
+QString PreviewWindow::positionLabel() const {
+  return label_->text();
+}
+
+// The bar shows the position while paused, after the show, and for a while
+// after the mouse moved.
+void PreviewWindow::updateBar() {
+  const PreviewSchedule::Frame position = schedule_.position();
+  {
+    const QSignalBlocker quiet(slider_);
+    slider_->setValue(int(position));
+  }
+  label_->setText(positionText(position, frames_.totalFrames(), options_.frameRate,
+                               frames_.slideOf(position), frames_.slideCount()));
+  const PreviewSchedule::State state = schedule_.state();
+  bar_->setVisible(state == PreviewSchedule::State::Paused ||
+                   state == PreviewSchedule::State::Ended || barTimer_->isActive());
+}
+
+void PreviewWindow::layoutBar() {
+  const int height = bar_->sizeHint().height();
+  bar_->setGeometry(0, this->height() - height, width(), height);
 }
 
 void PreviewWindow::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  player_->setGeometry(rect());
-  updateFirstPhoto();
+  view_->setGeometry(rect());
+  layoutBar();
 }
 
-// The first photo is the player's background, centred, at the size the
-// frames are shown at: until the first transition starts it is all there is
-// to see, and that transition starts from it.
-void PreviewWindow::updateFirstPhoto() {
-  const PreviewSchedule::State state = schedule_.state();
-  if (state == PreviewSchedule::State::Ended || state == PreviewSchedule::State::Stopped ||
-      firstPhoto_.empty())
-    return;
-  TransitionPlayer& player = player_->player();
-  const Rect shown =
-      displayRectFor(player_->width(), player_->height(), firstPhoto_.width(), firstPhoto_.height(),
-                     {player.center(), player.stretch(), player.proportional(), 0});
-  if (shown.width() == firstPhoto_.width() && shown.height() == firstPhoto_.height()) {
-    player.setBgPicture(firstPhoto_);
-  } else if (!shown.empty()) {
-    player.setBgPicture(toBitmap(imageOf(firstPhoto_.view())
-                                     .scaled(shown.width(), shown.height(), Qt::IgnoreAspectRatio,
-                                             Qt::SmoothTransformation)));
-  }
+void PreviewWindow::setScaleUp(bool on) {
+  view_->setScaleUp(on);
+  scaleUpAction_->setChecked(on);
 }
 
 void PreviewWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F11) {
-    toggleFullScreen();
-  } else {
-    QDialog::keyPressEvent(event);  // Escape closes
+  switch (event->key()) {
+    case Qt::Key_F11:
+      toggleFullScreen();
+      break;
+    case Qt::Key_Space:
+      schedule_.togglePause();
+      updateBar();
+      break;
+    case Qt::Key_Left:
+      schedule_.step(-1);
+      break;
+    case Qt::Key_Right:
+      schedule_.step(1);
+      break;
+    case Qt::Key_PageUp:
+      schedule_.previousSlide();
+      break;
+    case Qt::Key_PageDown:
+      schedule_.nextSlide();
+      break;
+    case Qt::Key_S:
+      scaleUpAction_->toggle();
+      break;
+    default:
+      QDialog::keyPressEvent(event);  // Escape closes
   }
 }
 
 void PreviewWindow::mouseDoubleClickEvent(QMouseEvent* event) {
   QDialog::mouseDoubleClickEvent(event);
   toggleFullScreen();
+}
+
+void PreviewWindow::mouseMoveEvent(QMouseEvent* event) {
+  QDialog::mouseMoveEvent(event);
+  barTimer_->start(kBarShownMs);
+  updateBar();
+}
+
+void PreviewWindow::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  menu.addAction(scaleUpAction_);
+  menu.exec(event->globalPos());
 }
 
 void PreviewWindow::toggleFullScreen() {
@@ -202,69 +360,31 @@ void PreviewWindow::setCaption(const QString& note) {
   setWindowTitle(note.isEmpty() ? caption : caption + QLatin1String(" - ") + note);
 }
 
-void PreviewWindow::stopTransition() {
-  TransitionPlayer& player = player_->player();
-  if (player.busy()) player.stop();
-}
-
-void PreviewWindow::startTransition(int slide, int effect, std::uint16_t delay) {
-  if (!framesFit()) return;
-  readAhead(slide + 1);
-  if (firstShown_ && arrived(slide + 1)) {
-    due_.reset();
-    runTransition({slide, effect, delay});
-    return;
-  }
-  // Late: it starts when its photo is there.
-  due_ = DueTransition{slide, effect, delay};
-  const QString reading = !firstShown_ ? paths_.value(0) : paths_.value(slide + 1);
-  setCaption(reading.isEmpty() ? QString() : tr("still reading %1").arg(reading));
-}
-
-void PreviewWindow::runTransition(const DueTransition& due) {
-  TransitionPlayer& player = player_->player();
-  QString error;
-  player.setPicture(take(due.slide + 1, &error));
-  player.setStyle(due.effect);
-  player.setDelay(due.delay);
-  setCaption(error);
-  player.execute();
-  // The photo after it is read while this transition and the still part of
-  // the slide it leads to play.
-  readAhead(due.slide + 2);
-}
-
-void PreviewWindow::endShow() {
-  TransitionPlayer& player = player_->player();
-  player.stop();
-  player.clear();
-  player.clearBgPicture();
-  emit showEnded();
-}
-
 void PreviewWindow::done(int result) {
   finish();
   QDialog::done(result);
 }
 
-// Stops the show at once: no step is due any more, and the player's thread
-// has ended.
+// Stops the show at once: no frame is due any more, and no sound.
 void PreviewWindow::finish() {
   schedule_.stop();
-  due_.reset();
-  TransitionPlayer& player = player_->player();
-  player.stop();
-  player.clear();
-  player.clearBgPicture();
 }
 
-void openPreview(QWidget* parent, const std::vector<SlideRow>& rows, const Settings& settings) {
+void openPreview(QWidget* parent, const std::vector<SlideRow>& rows, Settings& settings,
+                 int firstSlide) {
   if (rows.size() < 2) {
     showMessage(parent, MessageKind::Warning, QString::fromLatin1(kTooFewSlides));
     return;
   }
-  PreviewWindow window(rows, QSize(settings.resX, settings.resY), parent);
+  PreviewOptions options;
+  options.resolution = QSize(settings.resX, settings.resY);
+  options.frameRate = settings.frameRate;
+  options.firstSlide = firstSlide;
+  options.scaleUp = settings.previewScaleUp;
+  options.soundtrack = settings.outputOptions().soundtrack;
+  PreviewWindow window(rows, options, parent);
   window.exec();
+  settings.previewScaleUp = window.scaleUp();
 }
 
 }  // namespace reelcraft::ui

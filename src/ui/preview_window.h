@@ -2,20 +2,22 @@
 
 #include <QDialog>
 #include <QSize>
-#include <map>
 #include <memory>
-#include <optional>
 #include <vector>
 
-#include "app/photo_reader.h"
+#include "app/preview_frames.h"
 #include "app/preview_schedule.h"
+#include "app/preview_sound.h"
 #include "app/settings.h"
 #include "app/slide_list.h"
 #include "effects/bitmap.h"
 
-namespace reelcraft {
-class PlayerWidget;
-}
+class QAction;
+class QAudioSink;
+class QIODevice;
+class QLabel;
+class QSlider;
+class QTimer;
 
 namespace reelcraft::ui {
 
@@ -26,40 +28,96 @@ inline constexpr char kPreviewCaption[] = "AVI Preview";
 // same aspect ratio that does.
 QSize previewClientSize(QSize resolution, QSize available);
 
-// The show in real time: the slides' photos, fitted as the video fits them
-// with their captions (a moving slide stands at the start of its motion),
-// and their transitions, run by a player in timed threaded mode and started
-// by the preview's schedule. The next photo is read while the current one
-// shows; the window never waits for a photo: a transition whose photo is
-// still being read starts when it arrives, the caption saying so meanwhile.
-// A photo that cannot be read shows as the plain frame, its error in the
-// caption; frames memory cannot hold close the window with a message. F11 or
-// a double-click toggles full screen; Escape closes. Closing stops
-// everything at once.
+// Where a frame of `frame` pixels shows in an area of `area`, centred: shrunk
+// to fit keeping its aspect ratio when it is larger, and enlarged likewise
+// when it is smaller and `scaleUp` is asked for.
+QRect shownFrameRect(QSize frame, QSize area, bool scaleUp);
+
+// "0:03.24 / 0:20.00   Slide 2 of 5": the time of frame `frame` and of
+// frame `end` at `frameRate`, and slide `slide` (from 0) of `slides`.
+QString positionText(std::int64_t frame, std::int64_t end, int frameRate, int slide, int slides);
+
+// Shows one frame, centred on black (see shownFrameRect()).
+class FrameView : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit FrameView(QWidget* parent = nullptr);
+
+  void setFrame(const Bitmap& frame);
+  void clear();
+  const Bitmap& frame() const { return frame_; }
+  void setScaleUp(bool on);
+  bool scaleUp() const { return scaleUp_; }
+  // Where the frame shows in the view.
+  QRect frameRect() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Bitmap frame_;
+  bool scaleUp_ = true;
+};
+
+// What a preview shows and how.
+struct PreviewOptions {
+  QSize resolution{800, 600};
+  int frameRate = 25;
+  int firstSlide = 0;     // the slide it opens at
+  bool scaleUp = true;    // a frame smaller than the window fills it
+  Soundtrack soundtrack;  // the music under the show
+};
+
+// The show in real time: the video's own frames (the photos fitted as the
+// video fits them, with their motion, captions and transitions, see
+// PreviewFrames), played by the preview's schedule from the first slide
+// asked for. Space pauses and plays on from the frame shown; Left and Right
+// step a frame (pausing first); Page Up and Page Down jump to the slide
+// before or after; the position bar (shown while paused and when the mouse
+// moves) shows the time and the slide and can be dragged. The photos are
+// read ahead; the window never waits for one: a frame whose photo is still
+// being read shows when it arrives, the caption saying so meanwhile, and
+// the time goes on from there. A photo that cannot be read shows as the
+// plain frame, its error in the caption; frames memory cannot hold close
+// the window with a message. F11 or a double-click toggles full screen, S
+// or the context menu scaling up to the window; Escape closes. Closing
+// stops everything at once. The music plays in step with the frames, from
+// the frame the time runs from, on the default audio output; without one
+// the show is silent, without a message.
 //
-// Threads: the window owns its photo reader's threads (see PhotoReader),
-// which post each photo's arrival to the window's thread; the player owns
-// its worker.
+// Threads: the window owns its photo reader's threads (through
+// PreviewFrames), which post each photo's arrival to the window's thread,
+// and its sound's decoder thread (through PreviewSound), which the audio
+// output reads from without waiting.
 class PreviewWindow : public QDialog, private PreviewSchedule::Stage {
   Q_OBJECT
 
  public:
   // `clock` drives the schedule (real time when null) and outlives the
-  // window. The photos are fitted to `resolution`.
-  PreviewWindow(const std::vector<SlideRow>& rows, QSize resolution, QWidget* parent = nullptr,
-                ScheduleClock* clock = nullptr);
+  // window.
+  PreviewWindow(const std::vector<SlideRow>& rows, const PreviewOptions& options,
+                QWidget* parent = nullptr, ScheduleClock* clock = nullptr);
   ~PreviewWindow() override;
 
-  PlayerWidget& playerWidget() { return *player_; }
-  // Picture `index` (photo k, or the plain frame after the last) is read, and
-  // so is the plain frame it falls back on.
-  bool arrived(int index) const;
   const PreviewSchedule& schedule() const { return schedule_; }
+  const FrameView& frameView() const { return *view_; }
+  QSlider& positionSlider() { return *slider_; }
+  QString positionLabel() const;
+  bool barShown() const;
+  bool scaleUp() const { return view_->scaleUp(); }
+  // The music, when the show has any.
+  const PreviewSound* sound() const { return sound_.get(); }
+  // Whether the music goes to an audio output.
+  bool soundHeard() const { return sink_ != nullptr; }
+  void setScaleUp(bool on);
 
   void done(int result) override;
 
  signals:
-  // The last slide's time is over; the window stays open.
+  // Frame `frame` of the video is on screen.
+  void frameShown(qint64 frame);
+  // The show's time is over; the window stays open.
   void showEnded();
   // Emitted by the reader's threads when a picture is ready; connected on
   // the window's thread, which it wakes.
@@ -70,55 +128,45 @@ class PreviewWindow : public QDialog, private PreviewSchedule::Stage {
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  void stopTransition() override;
-  void startTransition(int slide, int effect, std::uint16_t delay) override;
+  bool showFrame(PreviewSchedule::Frame frame) override;
   void endShow() override;
+  void timeRuns(PreviewSchedule::Frame frame) override;
+  void timeStops() override;
 
-  // A transition due while its pictures are still being read.
-  struct DueTransition {
-    int slide;
-    int effect;
-    std::uint16_t delay;
-  };
-
+  // The first frame of the slide the preview opens at.
+  PreviewSchedule::Frame firstFrame() const;
   void toggleFullScreen();
-  void updateFirstPhoto();
   void setCaption(const QString& note);
+  void updateBar();
+  void layoutBar();
   void finish();
 
-  // Asks the reader for picture `index` (photo k, or the plain frame after
-  // the last) unless it is asked for already.
-  void readAhead(int index);
-  // Picture `index`, now that it has arrived; a photo that cannot be read
-  // gives the plain frame, and `error` says why.
-  Bitmap take(int index, QString* error);
-  // A picture has arrived (on the window's thread).
-  void pictureArrived();
-  // False once the plain frame could not be made: the window then says so
-  // and closes.
-  bool framesFit();
-  void runTransition(const DueTransition& due);
-
+  PreviewOptions options_;
   QSize clientSize_;
   std::unique_ptr<ScheduleClock> ownClock_;
-  QStringList paths_;
-  std::vector<SlideLook> looks_;  // each slide's caption, and its motion at its start
-  PhotoReader reader_;
-  std::shared_ptr<ShowPicture> plain_;
-  std::map<int, std::shared_ptr<ShowPicture>> pictures_;
-  bool firstShown_ = false;
+  PreviewFrames frames_;
+  FrameView* view_;
+  QWidget* bar_;
+  QSlider* slider_;
+  QLabel* label_;
+  QTimer* barTimer_;
+  QAction* scaleUpAction_;
   bool failed_ = false;
-  std::optional<DueTransition> due_;
-  Bitmap firstPhoto_;  // shown until the first transition starts
-  PlayerWidget* player_;
+  std::unique_ptr<PreviewSound> sound_;
+  std::unique_ptr<QIODevice> soundDevice_;  // reads sound_
+  std::unique_ptr<QAudioSink> sink_;        // reads soundDevice_
   PreviewSchedule schedule_;
 };
 
 // The Preview button: with fewer than two rows, the warning "Please add
 // photos into the list"; otherwise the modal preview of the rows at the
-// settings' resolution.
-void openPreview(QWidget* parent, const std::vector<SlideRow>& rows, const Settings& settings);
+// settings' resolution and frame rate, opening at slide `firstSlide`. The
+// scaling chosen in it is kept in the settings.
+void openPreview(QWidget* parent, const std::vector<SlideRow>& rows, Settings& settings,
+                 int firstSlide = 0);
 
 }  // namespace reelcraft::ui

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,141 +11,156 @@
 namespace reelcraft {
 namespace {
 
-using Ms = ScheduleClock::Ms;
-constexpr Ms kNever = std::numeric_limits<Ms>::max();
+using Frame = PreviewSchedule::Frame;
 
-// A player as the schedule sees it: a transition lasts its 100 / step frames
-// of `delay` milliseconds on the stepped clock, and every end, by itself or
-// stopped, is reported back. What happens is logged with its time.
+// Three slides starting at frames 0, 10 and 20 of a 30-frame video at 10
+// frames a second; the plain frame after it stays 3 frames' time. The stage
+// logs each frame shown with its time; frames in `unread` are not ready.
 class PreviewScheduleTest : public ::testing::Test, public PreviewSchedule::Stage {
  protected:
-  void stopTransition() override {
-    if (endsAt_ == kNever) return;
-    endsAt_ = kNever;
-    log("stop");
-    schedule_->transitionEnded();
+  bool showFrame(Frame frame) override {
+    if (unread.contains(frame)) return false;
+    shown.push_back(std::to_string(frame) + "@" + std::to_string(clock.now()));
+    return true;
   }
-  void startTransition(int slide, int effect, std::uint16_t delay) override {
-    endsAt_ = clock_.now() + Ms(delay) * (100 / PreviewSchedule::kStep);
-    log("start " + std::to_string(slide) + " effect " + std::to_string(effect) + " delay " +
-        std::to_string(delay));
+  void endShow() override { shown.push_back("end@" + std::to_string(clock.now())); }
+  void timeRuns(Frame frame) override {
+    times.push_back("runs from " + std::to_string(frame) + "@" + std::to_string(clock.now()));
   }
-  void endShow() override { log("end of show"); }
+  void timeStops() override { times.push_back("stops@" + std::to_string(clock.now())); }
 
-  // Plays the slides (photo and transition seconds, effect) until `until`.
-  std::vector<std::string> play(std::vector<SlideValues> slides, Ms until = 100'000) {
-    PreviewSchedule schedule(std::move(slides), clock_, *this);
-    schedule_ = &schedule;
-    schedule.start();
-    run(until);
-    state_ = schedule.state();
-    return events_;
-  }
+  std::vector<std::string> take() { return std::exchange(shown, {}); }
 
-  // Runs the clock and the player's ends in time order; an end comes before
-  // a step due at the same moment.
-  void run(Ms until) {
-    while (true) {
-      const Ms due = clock_.dueAt().value_or(kNever);
-      const Ms next = std::min(due, endsAt_);
-      if (next > until) break;
-      if (endsAt_ <= due) {
-        clock_.moveTo(endsAt_);
-        endsAt_ = kNever;
-        log("end");
-        schedule_->transitionEnded();
-      } else {
-        clock_.advanceTo(due);
-      }
-    }
-  }
-
-  void log(const std::string& what) {
-    events_.push_back(std::to_string(clock_.now()) + " " + what);
-  }
-
-  test::SteppedClock clock_;
-  PreviewSchedule* schedule_ = nullptr;
-  Ms endsAt_ = kNever;
-  std::vector<std::string> events_;
-  PreviewSchedule::State state_ = PreviewSchedule::State::Idle;
+  test::SteppedClock clock;
+  std::set<Frame> unread;
+  std::vector<std::string> shown;
+  std::vector<std::string> times;  // what the sound follows
+  PreviewSchedule schedule{{0, 10, 20}, 30, 3, 10, clock, *this};
 };
 
-using Events = std::vector<std::string>;
+using Shown = std::vector<std::string>;
 
-TEST_F(PreviewScheduleTest, TwoSlidesOfEightSecondsWithFourSecondTransitions) {
-  EXPECT_EQ(play({{8.0f, 4.0f, 5}, {8.0f, 4.0f, 5}}),
-            (Events{"4000 start 0 effect 5 delay 160", "8000 end",
-                    "12000 start 1 effect 5 delay 160", "16000 end", "20000 end of show"}));
-  EXPECT_EQ(state_, PreviewSchedule::State::Ended);
+TEST_F(PreviewScheduleTest, PlaysEachFrameInItsTimeThenThePlainFrameThenEnds) {
+  schedule.start(27);
+  clock.advanceTo(2000);
+  EXPECT_EQ(take(), (Shown{"27@0", "28@100", "29@200", "30@300", "end@600"}));
+  EXPECT_EQ(schedule.state(), PreviewSchedule::State::Ended);
+  EXPECT_EQ(schedule.position(), 30);
+  EXPECT_FALSE(clock.dueAt());
 }
 
-TEST_F(PreviewScheduleTest, ANoneRowRunsItsTransitionTimeLikeAnyOther) {
-  EXPECT_EQ(play({{3.0f, 1.0f, 0}, {3.0f, 1.0f, 17}, {2.0f, 2.0f, 0}}),
-            (Events{"2000 start 0 effect 0 delay 40", "3000 end", "5000 start 1 effect 17 delay 40",
-                    "6000 end", "6000 start 2 effect 0 delay 80", "8000 end", "8000 end of show"}));
-}
-
-TEST_F(PreviewScheduleTest, WaitsOfZeroOrLessAreOverAtOnce) {
-  // Photo time equal to the transition time: no still part anywhere.
-  EXPECT_EQ(play({{4.0f, 4.0f, 5}, {4.0f, 4.0f, 5}}),
-            (Events{"0 start 0 effect 5 delay 160", "4000 end", "4000 start 1 effect 5 delay 160",
-                    "8000 end", "8000 end of show"}));
-}
-
-TEST_F(PreviewScheduleTest, AShortPhotoCutsTheTransitionBeforeIt) {
-  // The second slide's transition is due 1 s into the first one's.
-  EXPECT_EQ(play({{3.0f, 2.0f, 5}, {1.0f, 2.0f, 9}, {3.0f, 1.0f, 5}}),
-            (Events{"1000 start 0 effect 5 delay 80", "2000 stop", "2000 start 1 effect 9 delay 80",
-                    "4000 end", "6000 start 2 effect 5 delay 40", "7000 end", "9000 end of show"}));
-}
-
-TEST_F(PreviewScheduleTest, TheLastTransitionOutlastingItsPhotoEndsTheShowWhenItEnds) {
-  // The wait for a next transition (3 s) is over before the last one (5 s)
-  // has ended: there is no next slide to read, and the show ends with it.
-  EXPECT_EQ(play({{8.0f, 4.0f, 5}, {3.0f, 5.0f, 5}}),
-            (Events{"4000 start 0 effect 5 delay 160", "6000 stop",
-                    "6000 start 1 effect 5 delay 200", "11000 end", "11000 end of show"}));
-  EXPECT_EQ(state_, PreviewSchedule::State::Ended);
-}
-
-TEST_F(PreviewScheduleTest, ALateStepDoesNotDelayTheRest) {
-  PreviewSchedule schedule({{8.0f, 4.0f, 5}, {8.0f, 4.0f, 5}}, clock_, *this);
-  schedule_ = &schedule;
+// A late clock skips the frames whose time has passed.
+TEST_F(PreviewScheduleTest, AFrameComingLateSkipsThoseWhoseTimeHasPassed) {
+  clock.lateness = 150;
   schedule.start();
-  clock_.lateness = 300;
-  clock_.advanceTo(5000);
-  ASSERT_EQ(events_, Events{"4300 start 0 effect 5 delay 160"});
-  EXPECT_EQ(clock_.dueAt(), 12000);
-  EXPECT_EQ(schedule.slideIndex(), 1);
+  clock.advanceTo(450);
+  EXPECT_EQ(take(), (Shown{"0@0", "2@250", "4@450"}));
 }
 
-TEST_F(PreviewScheduleTest, StoppingEndsEverything) {
-  PreviewSchedule schedule({{8.0f, 4.0f, 5}, {8.0f, 4.0f, 5}}, clock_, *this);
-  schedule_ = &schedule;
+TEST_F(PreviewScheduleTest, PausedItStaysAndPlaysOnFromTheFrameShown) {
   schedule.start();
-  clock_.advanceTo(5000);
-  schedule.stop();
-  EXPECT_FALSE(clock_.dueAt());
-  schedule.transitionEnded();  // the stopped player's report
-  clock_.advanceTo(100'000);
-  EXPECT_EQ(events_, Events{"4000 start 0 effect 5 delay 160"});
-  EXPECT_EQ(schedule.state(), PreviewSchedule::State::Stopped);
+  clock.advanceTo(200);
+  schedule.togglePause();
+  EXPECT_EQ(schedule.state(), PreviewSchedule::State::Paused);
+  clock.advanceTo(5000);
+  EXPECT_EQ(take(), (Shown{"0@0", "1@100", "2@200"}));
+
+  schedule.togglePause();
+  clock.advanceTo(5100);
+  EXPECT_EQ(take(), (Shown{"2@5000", "3@5100"}));
+  EXPECT_EQ(schedule.state(), PreviewSchedule::State::Playing);
 }
 
-TEST(PreviewFrameDelay, OneTransitionOfTwentyFiveFramesLastsItsTime) {
+TEST_F(PreviewScheduleTest, StepsPauseAndKeepWithinTheShow) {
+  schedule.start(1);
+  schedule.step(1);
+  EXPECT_EQ(schedule.state(), PreviewSchedule::State::Paused);
+  schedule.step(-1);
+  schedule.step(-5);
+  schedule.seek(40);
+  clock.advanceTo(5000);
+  EXPECT_EQ(take(), (Shown{"1@0", "2@0", "1@0", "0@0", "30@0"}));
+}
+
+TEST_F(PreviewScheduleTest, PageKeysJumpToTheSlideBeforeOrAfter) {
   struct Case {
-    float seconds;
-    std::uint16_t delay;
+    Frame from;
+    bool next;
+    Frame to;
   };
-  const Case cases[] = {
-      {4.0f, 160},      {1.0f, 40},
-      {0.0f, 0},        {1.15f, 45},  // 1.15f is just below 1.15
-      {1638.0f, 65520}, {1639.0f, 65535},
-      {5000.0f, 65535}, {-1.0f, 0},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(PreviewSchedule::frameDelay(c.seconds), c.delay) << c.seconds;
+  const Case cases[] = {{15, true, 20}, {25, true, 30}, {30, true, 30}, {30, false, 10},
+                        {15, false, 0}, {10, false, 0}, {0, false, 0},  {9, true, 10}};
+  schedule.start();
+  schedule.togglePause();
+  for (const Case& c : cases) {
+    schedule.seek(c.from);
+    c.next ? schedule.nextSlide() : schedule.previousSlide();
+    EXPECT_EQ(schedule.position(), c.to) << c.from << (c.next ? " next" : " previous");
+  }
+}
+
+// A jump while playing plays on from the frame jumped to; after the end a
+// jump shows its frame paused, and Space plays from the start.
+TEST_F(PreviewScheduleTest, AJumpPlaysOnFromThereAndAfterTheEndPauses) {
+  schedule.start();
+  clock.advanceTo(100);
+  schedule.nextSlide();
+  clock.advanceTo(250);
+  EXPECT_EQ(take(), (Shown{"0@0", "1@100", "10@100", "11@200"}));
+
+  schedule.seek(30);
+  clock.advanceTo(1000);
+  EXPECT_EQ(schedule.state(), PreviewSchedule::State::Ended);
+  schedule.seek(12);
+  EXPECT_EQ(schedule.state(), PreviewSchedule::State::Paused);
+  schedule.togglePause();
+  schedule.togglePause();
+  schedule.stop();
+  schedule.togglePause();
+  schedule.start(0);
+  EXPECT_EQ(take(), (Shown{"30@250", "end@550", "12@1000", "12@1000"}));
+  EXPECT_EQ(schedule.state(), PreviewSchedule::State::Stopped);
+  EXPECT_FALSE(clock.dueAt());
+}
+
+// A frame whose photo is still being read stops the time; the show goes on
+// from it once it arrives.
+TEST_F(PreviewScheduleTest, AFrameStillBeingReadHoldsTheTimeUntilItArrives) {
+  unread = {2};
+  schedule.start();
+  clock.advanceTo(1000);
+  EXPECT_TRUE(schedule.waiting());
+  EXPECT_EQ(schedule.position(), 2);
+  EXPECT_FALSE(clock.dueAt());
+  schedule.pictureArrived();  // not yet
+  EXPECT_TRUE(schedule.waiting());
+
+  unread.clear();
+  schedule.pictureArrived();
+  clock.advanceTo(1100);
+  EXPECT_EQ(take(), (Shown{"0@0", "1@100", "2@1000", "3@1100"}));
+}
+
+// The sound runs exactly while the frames do, from the frame they run from.
+TEST_F(PreviewScheduleTest, TellsWhenTheTimeRunsAndFromWhichFrame) {
+  unread = {2};
+  schedule.start();
+  clock.advanceTo(500);
+  unread.clear();
+  schedule.pictureArrived();  // at 500
+  clock.advanceTo(600);
+  schedule.togglePause();
+  schedule.nextSlide();  // paused: the time stands
+  schedule.togglePause();
+  clock.advanceTo(700);
+  schedule.previousSlide();
+  schedule.seek(29);
+  clock.advanceTo(2000);
+  schedule.start(0);
+  schedule.stop();
+  EXPECT_EQ(times, (Shown{"runs from 0@0", "stops@200", "runs from 2@500", "stops@600",
+                          "runs from 10@600", "stops@700", "runs from 0@700", "stops@700",
+                          "runs from 29@700", "stops@1100", "runs from 0@2000", "stops@2000"}));
 }
 
 }  // namespace

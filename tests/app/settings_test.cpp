@@ -125,6 +125,7 @@ TEST_F(SettingsTest, WhatIsSavedIsReadBack) {
                           QStringLiteral("/shows/line\nbreak, comma.reelshow")};
   settings.windowGeometry = QStringLiteral("AdnQywADAAAAAAAA");
   settings.columnWidths = QStringLiteral("210,60,160,60");
+  settings.previewScaleUp = false;
   store_.save(settings);
   EXPECT_EQ(store_.load(), settings);
   EXPECT_TRUE(gWarnings.isEmpty()) << gWarnings.join(u'\n').toStdString();

@@ -4,26 +4,34 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <map>
-#include <mutex>
 
 #include "app/conversion.h"
+#include "app/frame_plan.h"
 #include "app/slide_fixtures.h"
 #include "app/slide_pictures.h"
 #include "app/stepped_clock.h"
 #include "media/bitmap_image.h"
 #include "media/media_fixtures.h"
-#include "player/player_widget.h"
 #include "ui/message_box.h"
 
 namespace reelcraft::ui {
 namespace {
 
 const QSize kSize(64, 48);
+
+PreviewOptions playing(QSize size, int frameRate, int firstSlide = 0) {
+  PreviewOptions options;
+  options.resolution = size;
+  options.frameRate = frameRate;
+  options.firstSlide = firstSlide;
+  return options;
+}
 
 // Blue, green, red bytes of every pixel, as an uncompressed video holds them.
 QByteArray bgrOf(const ConstBitmapView& frame) {
@@ -37,27 +45,6 @@ QByteArray bgrOf(const ConstBitmapView& frame) {
   return out;
 }
 
-// The frames a preview's player composes, by progress, as blue-green-red
-// bytes; gathered on the player's thread.
-class FrameRecorder {
- public:
-  explicit FrameRecorder(TransitionPlayer& player) {
-    player.events.onAfterNewFrame = [this](TransitionPlayer& p, const ConstBitmapView&,
-                                           const BitmapView& screen) {
-      std::lock_guard lock(mutex_);
-      frames_[p.progress()] = bgrOf(screen);
-    };
-  }
-  std::map<int, QByteArray> take() {
-    std::lock_guard lock(mutex_);
-    return std::exchange(frames_, {});
-  }
-
- private:
-  std::mutex mutex_;
-  std::map<int, QByteArray> frames_;
-};
-
 class PreviewWindowTest : public ::testing::Test {
  protected:
   QString photo(const QString& name, int w, int h, int seed) {
@@ -66,139 +53,227 @@ class PreviewWindowTest : public ::testing::Test {
   static SlideRow row(const QString& path, double photoTime, int effect, double transitionTime) {
     return test::slideRow(path, photoTime, effect, transitionTime);
   }
-  // The window, once its first photo shows (it is read off the GUI thread).
-  std::unique_ptr<PreviewWindow> open(const std::vector<SlideRow>& rows, QSize size = kSize) {
-    auto window = std::make_unique<PreviewWindow>(rows, size, nullptr, &clock);
+  // The window, once its first frame shows (photos are read off the GUI
+  // thread).
+  std::unique_ptr<PreviewWindow> open(const std::vector<SlideRow>& rows,
+                                      PreviewOptions options = playing(kSize, 10)) {
+    auto window = std::make_unique<PreviewWindow>(rows, options, nullptr, &clock);
     window->show();
-    const TransitionPlayer& player = window->playerWidget().player();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return player.bgPicture() != nullptr; }, 20000));
+    EXPECT_TRUE(shown(*window));
     return window;
   }
-  // Waits until the running transition has ended and its thread is gone.
-  static bool transitionOver(PreviewWindow& window) {
-    const TransitionPlayer& player = window.playerWidget().player();
-    return QTest::qWaitFor([&] { return !player.busy() && !player.hasWorker(); }, 20000);
+  // Waits until the frame due is shown, not waiting for its photo.
+  static bool shown(const PreviewWindow& window) {
+    return QTest::qWaitFor(
+        [&] { return !window.schedule().waiting() && !window.frameView().frame().empty(); }, 20000);
   }
-  // Moves the clock to `at` once picture `index` has been read, so that the
-  // transition due then starts at once.
-  void advanceOnceRead(const PreviewWindow& window, ScheduleClock::Ms at, int index) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.arrived(index); }, 20000));
-    clock.advanceTo(at);
+  // Plays frame by frame up to frame `frame`, each shown.
+  void playTo(const PreviewWindow& window, std::int64_t frame) {
+    while (window.schedule().position() < frame) {
+      ASSERT_TRUE(clock.dueAt());
+      clock.advanceTo(*clock.dueAt());
+      ASSERT_TRUE(shown(window));
+    }
+    EXPECT_EQ(window.schedule().position(), frame);
   }
   static Bitmap fitted(const QString& path) { return toBitmap(fittedSlidePhoto(path, kSize)); }
+  const Bitmap& frameShown(const PreviewWindow& window) { return window.frameView().frame(); }
 
   QTemporaryDir dir;
   test::SteppedClock clock;
 };
 
-// Each slide shows with its caption, as the video shows it.
-TEST_F(PreviewWindowTest, ShowsTheCaptionsTheVideoShows) {
-  const QString a = photo("a.png", 128, 96, 1), b = photo("b.png", 96, 96, 2);
-  SlideRow first = row(a, 0.4, 5, 0.2);
+// What the preview shows, playing, paused, stepped, after a jump, dragged
+// to and opened at a slide, is byte for byte the video's frame at that
+// position: the same fitting, motion, captions and transitions.
+TEST_F(PreviewWindowTest, FramesAreTheVideosFramesPlayingPausedSteppedAndAfterJumps) {
+  const QString a = photo("a.png", 128, 96, 3);  // fills the frame
+  const QString b = photo("b.png", 96, 96, 4);   // black bands at the sides
+  SlideRow first = row(a, 0.5, 52, 0.3), second = row(b, 0.5, 113, 0.3);
+  first.motion = {MotionKind::PanRight, 0.3f, MotionEasing::Linear};
   first.caption.text = QStringLiteral("Hello");
-  auto window = open({first, row(b, 0.4, 5, 0.2)});
-  const TransitionPlayer& player = window->playerWidget().player();
-  ASSERT_TRUE(player.bgPicture());
-  Bitmap scratch;
-  EXPECT_EQ(*player.bgPicture(), slidePicture(a, slideLook(first), kSize).frameAt({}, scratch));
-  EXPECT_NE(*player.bgPicture(), fitted(a));
+  second.motion = {MotionKind::ZoomIn, 0.3f, MotionEasing::Smooth};
+  second.caption.text = QStringLiteral("B");
+  second.caption.fade = true;
+  const std::vector<SlideRow> rows{first, second};
+
+  // At 100 frames a second: 20 still frames and 29 of a transition a slide.
+  const OutputOptions video{dir.filePath("out.avi"), "dib ", 100, kSize};
+  ASSERT_EQ(runConversion(rows, video, ConversionControl()).outcome,
+            ConversionResult::Outcome::Done);
+  const test::ProcessResult decoded =
+      test::ffmpeg({"-i", video.fileName, "-f", "rawvideo", "-pix_fmt", "bgr24", "-"});
+  ASSERT_EQ(decoded.exitCode, 0) << decoded.err.toStdString();
+  const qsizetype frameBytes = qsizetype(kSize.width()) * kSize.height() * 3;
+  ASSERT_EQ(decoded.out.size(), 2 * 49 * frameBytes);
+  const auto expectVideoFrame = [&](const PreviewWindow& window, const char* when) {
+    ASSERT_TRUE(shown(window)) << when;
+    const qint64 n = window.schedule().position();
+    EXPECT_TRUE(bgrOf(frameShown(window).view()) == decoded.out.mid(n * frameBytes, frameBytes))
+        << when << ": frame " << n;
+  };
+
+  auto window = open(rows, playing(kSize, 100));
+  // Playing: every frame of the first slide and its transition.
+  for (int frame = 0; frame < 49; ++frame) {
+    EXPECT_EQ(window->schedule().position(), frame);
+    expectVideoFrame(*window, "playing");
+    clock.advanceTo(clock.dueAt().value_or(0));
+  }
+  QTest::keyClick(window.get(), Qt::Key_Space);
+  EXPECT_EQ(window->schedule().state(), PreviewSchedule::State::Paused);
+  const qint64 paused = window->schedule().position();
+  for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}) {
+    QTest::keyClick(window.get(), key);
+    expectVideoFrame(*window, "stepped");
+  }
+  EXPECT_EQ(window->schedule().position(), paused + 2);
+  QTest::keyClick(window.get(), Qt::Key_PageUp);
+  EXPECT_EQ(window->schedule().position(), 0);
+  QTest::keyClick(window.get(), Qt::Key_PageDown);
+  EXPECT_EQ(window->schedule().position(), 49);
+  expectVideoFrame(*window, "the next slide");
+  window->positionSlider().setValue(80);  // into the last transition, to the plain frame
+  EXPECT_EQ(window->schedule().position(), 80);
+  expectVideoFrame(*window, "dragged");
+
+  // Played on from the frame shown.
+  QTest::keyClick(window.get(), Qt::Key_Space);
+  clock.advanceTo(clock.dueAt().value_or(0));
+  EXPECT_EQ(window->schedule().position(), 81);
+  expectVideoFrame(*window, "played on");
+  window.reset();
+
+  window = open(rows, playing(kSize, 100, 1));
+  EXPECT_EQ(window->schedule().position(), 49);
+  expectVideoFrame(*window, "opened at the second slide");
 }
 
-TEST_F(PreviewWindowTest, PlaysTheTimelineAndKeepsTheWindowOpenAfterIt) {
+TEST_F(PreviewWindowTest, PlaysToThePlainFrameAndKeepsTheWindowOpenAfterIt) {
   const QString a = photo("a.png", 128, 96, 1), b = photo("b.png", 96, 96, 2);
-  auto window = open({row(a, 0.4, 5, 0.2), row(b, 0.4, 5, 0.2)});
-  const TransitionPlayer& player = window->playerWidget().player();
+  const std::vector<SlideRow> rows{row(a, 0.4, 5, 0.2), row(b, 0.4, 5, 0.2)};
+  const FramePlan plan(std::vector<SlideValues>(rows.begin(), rows.end()), 10);
+  auto window = open(rows);
   QSignalSpy ended(window.get(), &PreviewWindow::showEnded);
+  EXPECT_EQ(frameShown(*window), fitted(a));
 
-  // The first photo shows until its transition is due.
-  ASSERT_TRUE(player.bgPicture());
-  EXPECT_EQ(*player.bgPicture(), fitted(a));
-  EXPECT_FALSE(player.busy());
-  EXPECT_EQ(clock.dueAt(), 200);
-
-  advanceOnceRead(*window, 200, 1);
-  EXPECT_TRUE(player.busy());
-  EXPECT_EQ(player.style(), 5);
-  EXPECT_EQ(player.delay(), 8);
-  ASSERT_TRUE(transitionOver(*window));
-  EXPECT_EQ(player.shownFrame(), fitted(b));
-  EXPECT_EQ(clock.dueAt(), 600);  // the next slide's still part
-
-  advanceOnceRead(*window, 600, 2);
-  ASSERT_TRUE(transitionOver(*window));
-  EXPECT_EQ(player.shownFrame(), toBitmap(plainFrame(kSize)));
-  EXPECT_EQ(window->schedule().state(), PreviewSchedule::State::FinalFrame);
-  EXPECT_EQ(clock.dueAt(), 800);  // the last slide's still part, from the end
+  playTo(*window, plan.slides()[1].first);
+  EXPECT_EQ(frameShown(*window), fitted(b));
+  playTo(*window, plan.totalFrames());
+  EXPECT_EQ(frameShown(*window), toBitmap(plainFrame(kSize)));
+  // The last slide's still part.
+  EXPECT_EQ(clock.dueAt(), clock.now() + plan.slides()[1].stills * 100);
   EXPECT_EQ(ended.count(), 0);
 
-  clock.advanceTo(800);
+  clock.advanceTo(*clock.dueAt());
   EXPECT_EQ(ended.count(), 1);
-  EXPECT_TRUE(player.shownFrame().empty());
-  EXPECT_FALSE(player.bgPicture());
+  EXPECT_TRUE(frameShown(*window).empty());
   EXPECT_TRUE(window->isVisible());
-}
-
-TEST_F(PreviewWindowTest, ANoneRowSwitchesToTheNextPhotoWhenItsTimeIsOver) {
-  const QString a = photo("a.png", 64, 48, 1), b = photo("b.png", 64, 48, 2);
-  auto window = open({row(a, 1.0, 0, 0.5), row(b, 1.0, 0, 0.5)});
-  TransitionPlayer& player = window->playerWidget().player();
-  FrameRecorder recorder(player);
-
-  advanceOnceRead(*window, 500, 1);
-  EXPECT_EQ(player.style(), 0);
-  ASSERT_TRUE(transitionOver(*window));
-  const std::map<int, QByteArray> frames = recorder.take();
-  ASSERT_GE(frames.size(), 3u);
-  for (const auto& [progress, frame] : frames) {
-    const Bitmap& expected = progress < 100 ? fitted(a) : fitted(b);
-    EXPECT_EQ(frame, bgrOf(expected.view())) << "progress " << progress;
-  }
-  EXPECT_EQ(player.shownFrame(), fitted(b));
 }
 
 TEST_F(PreviewWindowTest, AnUnreadablePhotoShowsAPlainFrameNamedInTheCaption) {
   const QString a = photo("a.png", 64, 48, 1), c = photo("c.png", 64, 48, 3);
   const QString missing = dir.filePath("missing.jpg");
-  auto window = open({row(a, 0.4, 5, 0.2), row(missing, 0.4, 5, 0.2), row(c, 0.4, 5, 0.2)});
-  const TransitionPlayer& player = window->playerWidget().player();
+  auto window = open({row(a, 0.4, 0, 0.2), row(missing, 0.4, 0, 0.2), row(c, 0.4, 0, 0.2)});
   EXPECT_EQ(window->windowTitle(), "AVI Preview");
 
-  advanceOnceRead(*window, 200, 1);
+  QTest::keyClick(window.get(), Qt::Key_PageDown);
+  ASSERT_TRUE(shown(*window));
   EXPECT_TRUE(window->windowTitle().startsWith("AVI Preview - "));
   EXPECT_TRUE(window->windowTitle().contains(missing)) << window->windowTitle().toStdString();
-  ASSERT_TRUE(transitionOver(*window));
-  EXPECT_EQ(player.shownFrame(), toBitmap(plainFrame(kSize)));
+  EXPECT_EQ(frameShown(*window), toBitmap(plainFrame(kSize)));
 
-  advanceOnceRead(*window, 600, 2);  // the show goes on with the next photo
+  QTest::keyClick(window.get(), Qt::Key_PageDown);  // the show goes on with the next photo
+  ASSERT_TRUE(shown(*window));
   EXPECT_EQ(window->windowTitle(), "AVI Preview");
-  ASSERT_TRUE(transitionOver(*window));
-  EXPECT_EQ(player.shownFrame(), fitted(c));
+  EXPECT_EQ(frameShown(*window), fitted(c));
 }
 
-TEST_F(PreviewWindowTest, ClosingDuringATransitionStopsItAtOnce) {
+// The GUI thread never waits for a photo: a frame due while its photo is
+// still being read shows when the photo arrives, the caption saying so
+// meanwhile, and the show goes on from there.
+TEST_F(PreviewWindowTest, AFrameWhosePhotoIsStillBeingReadShowsLate) {
+  const QString a = photo("a.png", 64, 48, 1);
+  const QString big = dir.filePath("big.png");  // a few tenths of a second to read
+  ASSERT_TRUE(test::solidImage(6000, 4000, qRgb(20, 40, 60)).save(big, "PNG"));
+  const std::vector<SlideRow> rows{row(a, 0.4, 0, 0.2), row(big, 0.4, 0, 0.2)};
+  const std::int64_t second = FramePlan({rows.begin(), rows.end()}, 10).slides()[1].first;
+  auto window = open(rows);
+
+  clock.advanceTo(second * 100);  // returns at once
+  EXPECT_EQ(window->schedule().position(), second);
+  EXPECT_TRUE(window->schedule().waiting());
+  EXPECT_EQ(window->windowTitle(), "AVI Preview - still reading " + big);
+  EXPECT_EQ(frameShown(*window), fitted(a));
+  ASSERT_TRUE(shown(*window));
+  EXPECT_EQ(window->windowTitle(), "AVI Preview");
+  EXPECT_EQ(frameShown(*window), fitted(big));
+  EXPECT_EQ(clock.dueAt(), clock.now() + 100);  // the show goes on from it
+}
+
+// The bar shows the position while paused and hides while playing.
+TEST_F(PreviewWindowTest, ThePositionBarShowsTheTimeAndTheSlideWhilePaused) {
+  const QString a = photo("a.png", 64, 48, 1), b = photo("b.png", 64, 48, 2);
+  auto window = open({row(a, 2.0, 5, 1.0), row(b, 1.0, 5, 0.5)});
+  EXPECT_FALSE(window->barShown());
+  QTest::keyClick(window.get(), Qt::Key_Space);
+  EXPECT_TRUE(window->barShown());
+  QTest::keyClick(window.get(), Qt::Key_PageDown);
+  ASSERT_TRUE(shown(*window));
+  EXPECT_EQ(window->positionLabel(), "0:01.90 / 0:02.80   Slide 2 of 2");
+  EXPECT_EQ(window->positionSlider().maximum(), 28);
+  EXPECT_EQ(window->positionSlider().value(), 19);
+  QTest::keyClick(window.get(), Qt::Key_Space);
+  EXPECT_FALSE(window->barShown());
+}
+
+// The music follows the frames: it goes on from the frame jumped to. Tests
+// run without an audio output: the show is silent, without a message.
+TEST_F(PreviewWindowTest, TheMusicFollowsTheFramesAndIsSilentWithoutAnOutput) {
+  const QString a = photo("a.png", 64, 48, 1), b = photo("b.png", 64, 48, 2);
+  const QString tone = dir.filePath("tone.wav");
+  ASSERT_EQ(test::ffmpeg({"-f", "lavfi", "-i", "sine=f=440:d=1", "-y", tone}).exitCode, 0);
+  std::vector<QString> messages;
+  setMessageHandler([&](MessageKind, const QString& text) {
+    messages.push_back(text);
+    return true;
+  });
+  PreviewOptions options = playing(kSize, 10);
+  options.soundtrack.tracks = {tone};
+  auto window = open({row(a, 2.0, 5, 1.0), row(b, 2.0, 5, 1.0)}, options);
+  ASSERT_TRUE(window->sound());
+  EXPECT_FALSE(window->soundHeard());
+  EXPECT_EQ(window->sound()->position(), 0);
+
+  QTest::keyClick(window.get(), Qt::Key_PageDown);
+  ASSERT_TRUE(shown(*window));
+  const std::int64_t second = window->schedule().position();
+  EXPECT_GT(second, 0);
+  EXPECT_EQ(window->sound()->position(), soundFramesFor(second, 10));
+  setMessageHandler({});
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PreviewWindowTest, ClosingStopsEverythingAtOnce) {
   const QString a = photo("a.png", 64, 48, 1), b = photo("b.png", 64, 48, 2);
   auto window = open({row(a, 40.0, 5, 30.0), row(b, 40.0, 5, 30.0)});
-  const TransitionPlayer& player = window->playerWidget().player();
   clock.advanceTo(10'000);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return player.progress() > 0; }, 20000));
-  ASSERT_TRUE(player.busy());
-
   window->close();
   EXPECT_FALSE(window->isVisible());
-  EXPECT_FALSE(player.busy());
-  EXPECT_FALSE(player.hasWorker());
   EXPECT_EQ(window->schedule().state(), PreviewSchedule::State::Stopped);
   EXPECT_FALSE(clock.dueAt());
-  EXPECT_TRUE(player.shownFrame().empty());
-  EXPECT_FALSE(player.bgPicture());
-  QTest::qWait(0);  // whatever the stopped thread posted finds nothing to do
+  QTest::qWait(0);  // whatever a reader posted finds nothing to do
   window.reset();
 }
 
-TEST_F(PreviewWindowTest, EscapeClosesAndF11TogglesFullScreen) {
+TEST_F(PreviewWindowTest, EscapeClosesF11TogglesFullScreenAndSScalesUp) {
   const QString a = photo("a.png", 64, 48, 1), b = photo("b.png", 64, 48, 2);
-  auto window = open({row(a, 8.0, 5, 4.0), row(b, 8.0, 5, 4.0)}, {320, 240});
+  auto window = open({row(a, 8.0, 5, 4.0), row(b, 8.0, 5, 4.0)}, playing({320, 240}, 10));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  EXPECT_TRUE(window->scaleUp());
+  QTest::keyClick(window.get(), Qt::Key_S);
+  EXPECT_FALSE(window->scaleUp());
+  EXPECT_FALSE(window->frameView().scaleUp());
 
   QTest::keyClick(window.get(), Qt::Key_F11);
   EXPECT_TRUE(window->isFullScreen());
@@ -213,32 +288,13 @@ TEST_F(PreviewWindowTest, EscapeClosesAndF11TogglesFullScreen) {
 
 TEST_F(PreviewWindowTest, TheClientAreaIsTheResolutionWhenItFits) {
   const QString a = photo("a.png", 64, 48, 1), b = photo("b.png", 64, 48, 2);
-  auto window = open({row(a, 8.0, 5, 4.0), row(b, 8.0, 5, 4.0)}, {640, 480});
+  auto window = open({row(a, 8.0, 5, 4.0), row(b, 8.0, 5, 4.0)}, playing({640, 480}, 10));
   EXPECT_EQ(window->windowTitle(), "AVI Preview");
   EXPECT_EQ(window->size(), QSize(640, 480));
   EXPECT_EQ(window->minimumSize(), window->maximumSize());  // not resizable
-  EXPECT_EQ(window->playerWidget().geometry(), window->rect());
-  ASSERT_TRUE(window->playerWidget().player().bgPicture());
-  EXPECT_EQ(window->playerWidget().player().bgPicture()->width(), 640);
-}
-
-// The GUI thread never waits for a photo: a transition due while its photo
-// is still being read starts when the photo arrives, the caption saying so
-// meanwhile.
-TEST_F(PreviewWindowTest, ATransitionWhosePhotoIsStillBeingReadStartsLate) {
-  const QString a = photo("a.png", 64, 48, 1);
-  const QString big = dir.filePath("big.png");  // a few tenths of a second to read
-  ASSERT_TRUE(test::solidImage(6000, 4000, qRgb(20, 40, 60)).save(big, "PNG"));
-  auto window = open({row(a, 0.4, 5, 0.2), row(big, 0.4, 5, 0.2)});
-  const TransitionPlayer& player = window->playerWidget().player();
-
-  clock.advanceTo(200);  // returns at once
-  EXPECT_FALSE(player.busy());
-  EXPECT_EQ(window->windowTitle(), "AVI Preview - still reading " + big);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return player.busy() || player.progress() > 0; }, 20000));
-  EXPECT_EQ(window->windowTitle(), "AVI Preview");
-  ASSERT_TRUE(transitionOver(*window));
-  EXPECT_EQ(player.shownFrame(), fitted(big));
+  EXPECT_EQ(window->frameView().geometry(), window->rect());
+  EXPECT_EQ(window->frameView().frameRect(), window->rect());
+  EXPECT_EQ(frameShown(*window).width(), 640);
 }
 
 // Frames memory cannot hold: a message, and the window closes; no crash.
@@ -249,8 +305,8 @@ TEST_F(PreviewWindowTest, FramesMemoryCannotHoldCloseTheWindowWithAMessage) {
     messages.emplace_back(kind, text);
     return true;
   });
-  PreviewWindow window({row(a, 1.0, 5, 0.5), row(b, 1.0, 5, 0.5)}, {100000, 100000}, nullptr,
-                       &clock);
+  PreviewWindow window({row(a, 1.0, 5, 0.5), row(b, 1.0, 5, 0.5)}, playing({100000, 100000}, 10),
+                       nullptr, &clock);
   window.show();
   EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.empty(); }, 20000));
   setMessageHandler({});
@@ -259,7 +315,6 @@ TEST_F(PreviewWindowTest, FramesMemoryCannotHoldCloseTheWindowWithAMessage) {
   EXPECT_EQ(messages[0].second,
             "Cannot make the frames: not enough memory for frames of 100000 x 100000.");
   EXPECT_FALSE(window.isVisible());
-  EXPECT_FALSE(window.playerWidget().player().busy());
 }
 
 TEST(PreviewClientSize, ShrinksToTheScreenKeepingTheAspectRatio) {
@@ -276,45 +331,26 @@ TEST(PreviewClientSize, ShrinksToTheScreenKeepingTheAspectRatio) {
         << c.resolution.width() << "x" << c.resolution.height();
 }
 
-// What the preview shows at a progress is, byte for byte, what the video
-// holds at that progress: the same fitting, the same frame composition, for
-// a transition between two photos and for the last one, to the plain frame.
-TEST_F(PreviewWindowTest, FramesAreTheVideosFramesAtTheSameProgress) {
-  const QString a = photo("a.png", 128, 96, 3);  // fills the frame
-  const QString b = photo("b.png", 96, 96, 4);   // black bands at the sides
-  const std::vector<SlideRow> rows{row(a, 1.5, 52, 1.0), row(b, 1.5, 52, 1.0)};
-
-  // At 100 frames a second, a one-second transition writes progress 1 to 99
-  // after the 50 still frames of its slide.
-  const OutputOptions video{dir.filePath("out.avi"), "dib ", 100, kSize};
-  ASSERT_EQ(runConversion(rows, video, ConversionControl()).outcome,
-            ConversionResult::Outcome::Done);
-  const test::ProcessResult decoded =
-      test::ffmpeg({"-i", video.fileName, "-f", "rawvideo", "-pix_fmt", "bgr24", "-"});
-  ASSERT_EQ(decoded.exitCode, 0) << decoded.err.toStdString();
-  const qsizetype frameBytes = qsizetype(kSize.width()) * kSize.height() * 3;
-  ASSERT_EQ(decoded.out.size(), 2 * (50 + 99) * frameBytes);
-  const auto videoFrame = [&](int slide, int progress) {
-    return decoded.out.mid((slide * 149 + 49 + progress) * frameBytes, frameBytes);
+// A frame larger than its window always fits it; a smaller one is scaled up
+// only when asked.
+TEST(ShownFrameRect, ShrinksAlwaysAndEnlargesWhenAsked) {
+  struct Case {
+    QSize frame, area;
+    bool scaleUp;
+    QRect expected;
   };
-
-  auto window = open(rows);
-  FrameRecorder recorder(window->playerWidget().player());
-  for (int slide = 0; slide < 2; ++slide) {
-    clock.advanceTo(clock.dueAt().value_or(0));
-    ASSERT_TRUE(transitionOver(*window));
-    const std::map<int, QByteArray> frames = recorder.take();
-    int compared = 0;
-    for (const auto& [progress, frame] : frames) {
-      if (progress >= 100) continue;
-      EXPECT_TRUE(frame == videoFrame(slide, progress)) << "slide " << slide << " at " << progress;
-      ++compared;
-    }
-    EXPECT_GE(compared, 5) << "slide " << slide;
-  }
+  const Case cases[] = {
+      {{800, 600}, {1920, 1080}, false, {560, 240, 800, 600}},
+      {{800, 600}, {1920, 1080}, true, {240, 0, 1440, 1080}},
+      {{1920, 1080}, {960, 1080}, false, {0, 270, 960, 540}},
+      {{640, 480}, {640, 480}, true, {0, 0, 640, 480}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(shownFrameRect(c.frame, c.area, c.scaleUp), c.expected)
+        << c.frame.width() << " in " << c.area.width() << (c.scaleUp ? " scaled" : "");
 }
 
-TEST(OpenPreview, WarnsWithFewerThanTwoRowsAndOtherwiseOpensTheModalPreview) {
+TEST(OpenPreview, WarnsWithFewerThanTwoRowsAndOtherwiseOpensAtTheSlideAndKeepsItsScaling) {
   QTemporaryDir dir;
   const QString a = dir.filePath("a.png"), b = dir.filePath("b.png");
   ASSERT_TRUE(test::patternImage(64, 48, 1).save(a) && test::patternImage(64, 48, 2).save(b));
@@ -328,6 +364,7 @@ TEST(OpenPreview, WarnsWithFewerThanTwoRowsAndOtherwiseOpensTheModalPreview) {
   Settings settings;
   settings.resX = 320;
   settings.resY = 200;
+  settings.previewScaleUp = false;
 
   for (const std::vector<SlideRow>& rows : {std::vector<SlideRow>{}, std::vector<SlideRow>{rowA}}) {
     messages.clear();
@@ -340,16 +377,26 @@ TEST(OpenPreview, WarnsWithFewerThanTwoRowsAndOtherwiseOpensTheModalPreview) {
   messages.clear();
   QString caption;
   QSize client;
+  bool scaledUp = true;
+  qint64 position = -1;
   QTimer::singleShot(0, [&] {
-    QWidget* window = QApplication::activeModalWidget();
-    ASSERT_TRUE(qobject_cast<PreviewWindow*>(window));
+    auto* window = qobject_cast<PreviewWindow*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(window);
     caption = window->windowTitle();
     client = window->size();
+    scaledUp = window->scaleUp();
+    position = window->schedule().position();
+    window->setScaleUp(true);
     window->close();
   });
-  openPreview(nullptr, {rowA, rowB}, settings);
-  EXPECT_EQ(caption, "AVI Preview");
+  openPreview(nullptr, {rowA, rowB}, settings, 1);
+  EXPECT_TRUE(caption.startsWith("AVI Preview"));
   EXPECT_EQ(client, QSize(320, 200));
+  EXPECT_FALSE(scaledUp);
+  // Slide 2's first frame at 25 frames a second: the 100 stills and 99
+  // transition frames of slide 1 come first.
+  EXPECT_EQ(position, 199);
+  EXPECT_TRUE(settings.previewScaleUp);
   EXPECT_TRUE(messages.empty());
   setMessageHandler({});
 }

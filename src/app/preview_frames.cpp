@@ -1,0 +1,108 @@
+#include "app/preview_frames.h"
+
+#include <algorithm>
+
+#include "app/conversion_pipeline.h"
+#include "app/show_frames.h"
+#include "media/media_error.h"
+
+namespace reelcraft {
+
+namespace {
+
+// Two readers: the next photo is read while the one after it is already
+// being read.
+constexpr int kReaders = 2;
+
+std::vector<SlideValues> valuesOf(const std::vector<SlideRow>& rows) {
+  return {rows.begin(), rows.end()};
+}
+
+}  // namespace
+
+PreviewFrames::PreviewFrames(const std::vector<SlideRow>& rows, QSize frame, int frameRate,
+                             PhotoReader::Ready arrived)
+    : frameRate_(frameRate),
+      plan_(valuesOf(rows), frameRate),
+      arrived_(std::move(arrived)),
+      reader_(frame, kReaders) {
+  for (const SlideRow& row : rows) {
+    paths_.push_back(row.path);
+    looks_.push_back(slideLook(row));
+  }
+  // The plain frame first: it stands in for any photo that cannot be read.
+  plain_ = reader_.plain(arrived_);
+}
+
+int PreviewFrames::slideOf(std::int64_t frame) const {
+  return int(slideOfFrame(plan_, std::min(frame, totalFrames() - 1)));
+}
+
+std::pair<std::size_t, std::size_t> PreviewFrames::slidesShown(std::int64_t frame) const {
+  if (frame >= totalFrames()) return {paths_.size(), paths_.size()};
+  const FrameRecipe recipe = frameRecipe(plan_, looks_, frameRate_, frame);
+  return {recipe.slide, recipe.toNext ? recipe.slide + 1 : recipe.slide};
+}
+
+std::shared_ptr<ShowPicture> PreviewFrames::picture(std::size_t k) {
+  if (k >= paths_.size()) return plain_;
+  std::shared_ptr<ShowPicture>& picture = pictures_[k];
+  if (!picture) picture = reader_.photo(paths_[k], looks_[k], arrived_);
+  return picture;
+}
+
+void PreviewFrames::readAround(std::int64_t frame) {
+  const std::size_t k = std::size_t(slideOf(frame));
+  std::erase_if(pictures_,
+                [&](const auto& held) { return held.first + 1 < k || held.first > k + 1; });
+  picture(k);
+  picture(k + 1);
+}
+
+bool PreviewFrames::ready(std::int64_t frame) const {
+  if (!plain_->ready()) return false;
+  const auto [from, to] = slidesShown(frame);
+  for (const std::size_t k : {from, to}) {
+    if (k >= paths_.size()) continue;
+    const auto held = pictures_.find(k);
+    if (held == pictures_.end() || !held->second->ready()) return false;
+  }
+  return true;
+}
+
+QString PreviewFrames::reading(std::int64_t frame) const {
+  const auto [from, to] = slidesShown(frame);
+  for (const std::size_t k : {from, to}) {
+    if (k >= paths_.size()) continue;
+    const auto held = pictures_.find(k);
+    if (held == pictures_.end() || !held->second->ready()) return paths_[k];
+  }
+  return {};
+}
+
+const Bitmap& PreviewFrames::frame(std::int64_t frame, QString* error) {
+  error->clear();
+  plain_->get();  // throws when memory cannot hold a frame
+  const auto readable = [&](std::size_t k) {
+    std::shared_ptr<ShowPicture> shown = picture(k);
+    try {
+      shown->get();
+      return shown;
+    } catch (const MediaError& e) {
+      *error = e.message();
+      return plain_;
+    }
+  };
+  if (frame >= totalFrames()) return plain_->get().frameAt({}, canvas_);
+  const FrameRecipe recipe = frameRecipe(plan_, looks_, frameRate_, frame);
+  PlannedFrame planned;
+  planned.from = readable(recipe.slide);
+  if (recipe.toNext) planned.to = readable(recipe.slide + 1);
+  planned.effect = recipe.effect;
+  planned.progress = recipe.progress;
+  planned.fromAt = recipe.fromAt;
+  planned.toAt = recipe.toAt;
+  return composeFrame(planned, frame, canvas_, incoming_);
+}
+
+}  // namespace reelcraft

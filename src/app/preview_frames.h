@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/frame_plan.h"
+#include "app/photo_reader.h"
+#include "app/slide_list.h"
+
+namespace reelcraft {
+
+// The video's frames for the preview, composed as the conversion composes
+// them (frameRecipe(), composeFrame()), from photos read ahead. Frame
+// totalFrames() and on is the plain frame the last transition leads to.
+// A photo that cannot be read shows as the plain frame.
+//
+// Threads: lives on its owner's thread (the preview window's), which alone
+// calls it; it owns its photo reader's threads, which call `arrived` once a
+// picture is ready.
+class PreviewFrames {
+ public:
+  PreviewFrames(const std::vector<SlideRow>& rows, QSize frame, int frameRate,
+                PhotoReader::Ready arrived);
+
+  const FramePlan& plan() const { return plan_; }
+  int frameRate() const { return frameRate_; }
+  std::int64_t totalFrames() const { return plan_.totalFrames(); }
+  int slideCount() const { return int(paths_.size()); }
+  // The slide whose frames hold `frame` (the last one for the plain frame).
+  int slideOf(std::int64_t frame) const;
+
+  // Asks for the pictures of frame `frame` and of the slide after its own,
+  // and lets go of those of slides further away.
+  void readAround(std::int64_t frame);
+  // Whether frame `frame` can be composed at once (its pictures are read).
+  bool ready(std::int64_t frame) const;
+  // The photo frame `frame` still waits for, if any.
+  QString reading(std::int64_t frame) const;
+  // Frame `frame`, once ready(); valid until the next call. `error` gets why
+  // a photo it shows could not be read, or is cleared. Throws MediaError
+  // when not even the plain frame fits in memory.
+  const Bitmap& frame(std::int64_t frame, QString* error);
+
+ private:
+  // The picture of slide `k`, or the plain frame for the slide after the
+  // last; asked for now unless it is already.
+  std::shared_ptr<ShowPicture> picture(std::size_t k);
+  // Slides whose pictures frame `frame` shows.
+  std::pair<std::size_t, std::size_t> slidesShown(std::int64_t frame) const;
+
+  std::vector<QString> paths_;
+  std::vector<SlideLook> looks_;
+  int frameRate_;
+  FramePlan plan_;
+  PhotoReader::Ready arrived_;
+  PhotoReader reader_;
+  std::shared_ptr<ShowPicture> plain_;
+  std::map<std::size_t, std::shared_ptr<ShowPicture>> pictures_;
+  Bitmap canvas_, incoming_;
+};
+
+}  // namespace reelcraft
