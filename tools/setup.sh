@@ -10,7 +10,7 @@ packages=(g++ cmake ninja-build pkg-config clang-format libgtest-dev libbenchmar
           fonts-droid-fallback
           libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libraw-dev
           librsvg2-bin ffmpeg xvfb xauth xdotool imagemagick parallel python3-yaml
-          gstreamer1.0-tools gstreamer1.0-libav gstreamer1.0-plugins-good)
+          gstreamer1.0-tools gstreamer1.0-libav gstreamer1.0-plugins-good gstreamer1.0-plugins-bad)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
