@@ -11,7 +11,7 @@ packages=(g++ cmake ninja-build pkg-config clang-format libgtest-dev libbenchmar
           libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libraw-dev
           libx264-dev
           librsvg2-bin ffmpeg xvfb xauth xdotool imagemagick parallel python3-yaml
-          gstreamer1.0-tools gstreamer1.0-libav gstreamer1.0-plugins-good
+          gstreamer1.0-tools gstreamer1.0-libav gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
           qt6-multimedia-dev)
 missing=()
 for p in "${packages[@]}"; do

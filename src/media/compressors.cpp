@@ -24,12 +24,18 @@ constexpr unsigned kAvi = containerBit(Container::Avi), kMp4 = containerBit(Cont
 // encodes about as fast as x264's default.
 constexpr const char* kX265Options = "x265-params=pools=none:frame-threads=1:log-level=none";
 constexpr const char* kVp9Options = "row-mt=0;cpu-used=4;deadline=good";
+// SVT-AV1 gives the same bytes for any number of threads; one keeps it beside
+// the other segments' encoders. Preset 8 encodes about as fast as x264's
+// default.
+constexpr const char* kAv1Options = "preset=8;svtav1-params=lp=1";
+// SVT-AV1 takes no frame smaller than this either way.
+constexpr int kAv1MinimumSide = 64;
 
 // The one table of compressors. Frames are 24-bit colour; the YUV compressors
 // subsample the colour as their decoders expect. The quality levels (High,
 // Standard, Small): MPEG-style quantisers 1, the encoders' own lowest 2 and
 // 5; x264's constant rate factor 18, its own 23 and 28; x265's 22, 28 and
-// 32; VP9's 24, 33 and 40.
+// 32; VP9's 24, 33 and 40; SVT-AV1's 24, its own 35 and 45.
 constexpr Compressor kCompressors[] = {
     {"mp42",
      "Microsoft MPEG-4 Video Codec V2",
@@ -103,6 +109,16 @@ constexpr Compressor kCompressors[] = {
      QualityControl::Crf,
      {24, 33, 40},
      kVp9Options},
+    {"av01",
+     "AV1 (SVT-AV1)",
+     "libsvtav1",
+     AV_PIX_FMT_YUV420P,
+     0,
+     kMp4 | kMkv | kWebm,  // libavformat's MOV writer takes AV1 in MP4 only
+     QualityControl::Crf,
+     {24, 35, 45},
+     kAv1Options,
+     kAv1MinimumSide},
 };
 
 const Compressor* defaultFor(Container container) {

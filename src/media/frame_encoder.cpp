@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -27,6 +28,11 @@ constexpr int kMaxKeyFrameInterval = 600;
 
 // High-definition video, whose colours are BT.709, starts at 720 lines.
 constexpr int kHdLines = 720;
+
+// SVT-AV1 writes notes of its own to standard error unless its environment
+// says otherwise; it reads it whenever an encoder is made. Set while the
+// process starts and has one thread; a value the user gives stays.
+[[maybe_unused]] const bool kSvtAv1Quiet = ::setenv("SVT_LOG", "0", 0) == 0;
 
 // Uncompressed frames are DIBs: 24-bit rows padded to four bytes, bottom-up.
 int dibStride(int width) {
@@ -75,6 +81,7 @@ struct FrameEncoder::State {
   std::shared_ptr<const AVPacket> lastDib;  // the last uncompressed frame, for repeat()
   ffmpeg::ScalerPtr converter;              // 32-bit pixels to the compressor's pixel format
   std::int64_t nextPts = 0;
+  bool flushed = false;
 
   State(const Compressor& compressor, const VideoFormat& format, const QString& path)
       : compressor(compressor),
@@ -85,6 +92,19 @@ struct FrameEncoder::State {
         packet(av_packet_alloc()) {
     if (!packet) outOfMemory();
   }
+
+  // SVT-AV1 never returns from an encoder that was told the frames end
+  // before it had one, nor from closing one that was not told: an encoder
+  // left unfinished (a video stopped or failed) is given a frame when it has
+  // none, then told.
+  ~State() {
+    if (!encoder || flushed || !avcodec_is_open(encoder.get())) return;
+    if (nextPts == 0) avcodec_send_frame(encoder.get(), frame.get());
+    if (avcodec_send_frame(encoder.get(), nullptr) >= 0)
+      avcodec_receive_packet(encoder.get(), packet.get());
+  }
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
 
   [[noreturn]] void outOfMemory() const {
     throw MediaError(kCreate, path,
@@ -284,7 +304,10 @@ void FrameEncoder::repeat(std::vector<EncodedFrame>& out) {
 }
 
 void FrameEncoder::flush(std::vector<EncodedFrame>& out) {
-  if (state_->encoder) state_->encode(nullptr, out);
+  // One given no frame holds none (and SVT-AV1's would wait for one forever).
+  if (!state_->encoder || state_->nextPts == 0) return;
+  state_->flushed = true;
+  state_->encode(nullptr, out);
 }
 
 int FrameEncoder::keyFrameInterval(const QString& code, int frameRate) {

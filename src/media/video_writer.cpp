@@ -190,6 +190,16 @@ QString VideoWriter::refusal(const VideoFormat& format) {
   }
   if (format.bitRate < 0)
     return QStringLiteral("the bit rate %1 kbit/s is negative").arg(format.bitRate);
+  if (const int side = compressor->minimumSide;
+      format.size.width() < side || format.size.height() < side) {
+    return QStringLiteral(
+               "the video compressor \"%1\" needs frames of at least %2 x %2, and "
+               "%3 x %4 is smaller")
+        .arg(code)
+        .arg(side)
+        .arg(format.size.width())
+        .arg(format.size.height());
+  }
   return chromaRequirement(*compressor, format.size);
 }
 

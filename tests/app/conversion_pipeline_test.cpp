@@ -37,11 +37,11 @@ class ConversionPipelineTest : public ::testing::Test {
     return rows;
   }
   ConversionResult convert(const std::vector<SlideRow>& rows, const QString& compressor,
-                           int threads, const QString& name,
+                           int threads, const QString& name, QSize size = {64, 48},
                            const ConversionControl& control = ConversionControl(),
                            const std::function<void(const ConversionProgress&)>& progress = {}) {
     setenv("REELCRAFT_THREADS", QByteArray::number(threads).constData(), 1);
-    return runConversion(rows, {dir.filePath(name), compressor, kFrameRate, {64, 48}}, control,
+    return runConversion(rows, {dir.filePath(name), compressor, kFrameRate, size}, control,
                          progress);
   }
   QByteArray contents(const QString& name) {
@@ -80,14 +80,16 @@ TEST_F(ConversionPipelineTest, TheFileIsTheSameWhateverTheNumberOfThreads) {
       QByteArray first;
       for (const int threads : {1, 2, 3}) {
         const QString name = QStringLiteral("t%1").arg(threads) + container.extension;
-        const auto result = convert(rows, compressor.code, threads, name);
+        // SVT-AV1 takes no frame under 64 lines.
+        const QSize size = compressor.code == QLatin1String("av01") ? QSize(64, 64) : QSize(64, 48);
+        const auto result = convert(rows, compressor.code, threads, name, size);
         ASSERT_EQ(result.outcome, ConversionResult::Outcome::Done)
             << code << result.reason.toStdString();
         EXPECT_EQ(result.framesWritten, 56) << code;
         if (threads == 1) {
           first = contents(name);
           // Key frames where the video alone puts them: at the start of each
-          // segment (and the H.264, H.265 and VP9 encoders at their scene
+          // segment (and the H.264, H.265, VP9 and AV1 encoders at their scene
           // cuts too).
           const int interval = FrameEncoder::keyFrameInterval(compressor.code, kFrameRate);
           const QString flags = keyFlags(name);
@@ -115,7 +117,7 @@ TEST_F(ConversionPipelineTest, AnInterruptedConversionLeavesAPrefixOfTheVideo) {
   std::atomic<bool> interrupted{false};
   const ConversionControl control(&interrupted);
   const auto result =
-      convert(rows, "mp42", 3, "part.avi", control, [&](const ConversionProgress& done) {
+      convert(rows, "mp42", 3, "part.avi", {64, 48}, control, [&](const ConversionProgress& done) {
         if (done.percent >= 50) interrupted = true;
       });
   EXPECT_EQ(result.outcome, ConversionResult::Outcome::Stopped);

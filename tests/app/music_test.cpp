@@ -1,5 +1,6 @@
 // The soundtrack under a show: its length, loop or silence, the fade, bad
-// audio files, and the same bytes for any number of threads.
+// audio files, the same bytes for any number of threads, and a show fitted
+// to a track of clicks.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -187,6 +188,46 @@ TEST_F(MusicTest, TheFileIsTheSameWhateverTheNumberOfThreads) {
       else
         EXPECT_TRUE(bytes == first) << name << " with " << threads << " threads";
     }
+  }
+}
+
+// A track with a click on every beat, the show fitted to it: in the written
+// MP4, as ffmpeg decodes it, each slide's first frame comes within a frame of
+// its beat's click.
+TEST_F(MusicTest, TheClicksOfTheMusicLandOnTheFirstFramesOfTheFittedSlides) {
+  constexpr int kRate = 25, kSlides = 4;
+  constexpr double kBeat = 1.64;
+  const QString clicks =
+      audio("clicks.wav", QStringLiteral("aevalsrc=0.9*lt(mod(t\\,%1)\\,0.002):s=48000:d=%2")
+                              .arg(kBeat)
+                              .arg(kBeat * kSlides));
+  std::vector<SlideRow> rows;
+  for (int i = 0; i < kSlides; ++i) {
+    rows.push_back(test::slideRow(
+        test::patternPhoto(dir, QStringLiteral("c%1.png").arg(i), 64, 48, i), 3.0, 5, 0.5));
+  }
+  ASSERT_EQ(fitToMusic(rows, trackSeconds(Soundtrack{{clicks}}).front(), kRate), std::nullopt);
+  OutputOptions options{dir.filePath("clicks.mp4"), QStringLiteral("x264"), kRate, {64, 48}};
+  options.soundtrack = Soundtrack{{clicks}};
+  options.soundtrack.fadeOut = 0;
+  ASSERT_EQ(runConversion(rows, options, ConversionControl()).outcome,
+            ConversionResult::Outcome::Done);
+
+  // A click is where the sound first passes 0.3, half a second or more
+  // after the last one.
+  const std::vector<float> sound = decodedSound("clicks.mp4");
+  std::vector<double> heard;
+  for (std::size_t i = 0; i < sound.size(); ++i) {
+    const double at = double(i) / kAudioRate;
+    if (std::abs(sound[i]) > 0.3f && (heard.empty() || at - heard.back() > 0.5))
+      heard.push_back(at);
+  }
+  const std::vector<SlideValues> values(rows.begin(), rows.end());
+  const FramePlan plan(values, kRate);
+  ASSERT_EQ(heard.size(), plan.slides().size());
+  for (std::size_t k = 0; k < heard.size(); ++k) {
+    EXPECT_NEAR(heard[k], double(plan.slides()[k].first) / kRate, 1.0 / kRate) << "slide " << k;
+    EXPECT_NEAR(heard[k], k * kBeat, 0.01) << "the click of beat " << k;
   }
 }
 

@@ -207,8 +207,11 @@ TEST_F(VideoWriterTest, EachContainerWritesFilesThatPlayEverywhere) {
 }
 
 TEST_F(VideoWriterTest, TheQualityLevelsAndTheBitRateReachTheEncoder) {
-  for (const Container container : {Container::Avi, Container::Mp4, Container::Webm}) {
-    const QString code = defaultCompressor(container);
+  for (const auto& [container, code] :
+       {std::pair{Container::Avi, defaultCompressor(Container::Avi)},
+        std::pair{Container::Mp4, defaultCompressor(Container::Mp4)},
+        std::pair{Container::Webm, defaultCompressor(Container::Webm)},
+        std::pair{Container::Mkv, QStringLiteral("av01")}}) {
     const std::string what = code.toStdString();
     const QString file = path(QStringLiteral("q") + containerInfo(container).extension);
     std::map<int, qint64> sizes;
@@ -230,10 +233,10 @@ TEST_F(VideoWriterTest, EachContainerListsOnlyWhatItCanHold) {
     QStringList codes;  // the default first
   };
   const Case cases[] = {
-      {Container::Mp4, {"x264", "x265"}},
+      {Container::Mp4, {"x264", "x265", "av01"}},
       {Container::Mov, {"x264", "x265"}},
-      {Container::Webm, {"vp09"}},
-      {Container::Mkv, {"x264", "mp42", "mjpg", "xvid", "hfyu", "x265", "vp09"}},
+      {Container::Webm, {"vp09", "av01"}},
+      {Container::Mkv, {"x264", "mp42", "mjpg", "xvid", "hfyu", "x265", "vp09", "av01"}},
   };
   for (const Case& c : cases) {
     QStringList codes;
@@ -251,7 +254,23 @@ TEST_F(VideoWriterTest, EachContainerListsOnlyWhatItCanHold) {
                   .contains(QStringLiteral("cannot be written in the WebM format")));
   EXPECT_TRUE(openFailure(file, {Container::Mp4, "x264", {161, 120}, 25})
                   .contains(QStringLiteral("even frame width and height")));
+  EXPECT_TRUE(openFailure(file, {Container::Mp4, "av01", {160, 48}, 25})
+                  .contains(QStringLiteral("needs frames of at least 64 x 64, and 160 x 48")));
   EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+// A writer dropped before its first frame or after it, as a stopped
+// conversion drops it, closes every encoder without waiting on it.
+TEST_F(VideoWriterTest, AWriterDroppedUnfinishedClosesEveryEncoder) {
+  for (const CompressorInfo& compressor : availableCompressors(Container::Mkv)) {
+    for (const int frames : {0, 1}) {
+      VideoWriter writer;
+      writer.open(path(QStringLiteral("dropped.mkv")),
+                  {Container::Mkv, compressor.code, {64, 64}, 12});
+      for (int n = 0; n < frames; ++n) writer.writeFrame(bitmapView(patternImage(64, 64)));
+      EXPECT_EQ(writer.framesWritten(), frames) << compressor.code.toStdString();
+    }
+  }
 }
 
 TEST_F(VideoWriterTest, TheDefaultCompressorIsMsMpeg4Version2) {
