@@ -179,21 +179,52 @@ __attribute__((target("avx2"))) void weighRowsAvx2(const Axis& down, int y,
 // Across: each output pixel from the `column` pixels its taps read (four
 // 16-bit numbers each), two pixels at a time with their channels
 // interleaved, rounded back to bytes. `Pairs` as for weighRows().
+// The pixel after an odd last tap, weighing 0, is read with it: `column`
+// holds one pixel more than the taps read.
 template <int Pairs>
 void weighColumns(const Axis& across, const std::int16_t* column, std::uint32_t* target,
                   int width) {
   const int pairs = Pairs ? Pairs : across.pairs;
-  const bool odd = across.taps % 2;
   constexpr int bits = kWeightBits + kCarryBits;
   const __m128i half = _mm_set1_epi32(1 << (bits - 1));
   for (int i = 0; i < width; ++i) {
     const std::int16_t* in = column + std::ptrdiff_t(across.first[std::size_t(i)]) * 4;
     __m128i sum = half;
     for (int p = 0; p < pairs; ++p, in += 8) {
-      // An odd last tap is read alone: the pixel after it may lie past the row.
-      const __m128i two = odd && p == pairs - 1
-                              ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in))
-                              : _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+      const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+      const __m128i paired = _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8));
+      sum = _mm_add_epi32(sum, _mm_madd_epi16(paired, across.pair(i, p)));
+    }
+    const __m128i words = _mm_packs_epi32(_mm_srai_epi32(sum, bits), sum);
+    target[i] = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+  }
+}
+
+// weighColumns() for processors with AVX2: the pixels of two pairs of taps
+// in one register, its low half weighed as weighColumns() weighs the first
+// pair, its high half the second.
+template <int Pairs>
+__attribute__((target("avx2"))) void weighColumnsAvx2(const Axis& across,
+                                                      const std::int16_t* column,
+                                                      std::uint32_t* target, int width) {
+  const int pairs = Pairs ? Pairs : across.pairs;
+  constexpr int bits = kWeightBits + kCarryBits;
+  const __m128i half = _mm_set1_epi32(1 << (bits - 1));
+  for (int i = 0; i < width; ++i) {
+    const std::int16_t* in = column + std::ptrdiff_t(across.first[std::size_t(i)]) * 4;
+    __m256i sums = _mm256_setzero_si256();
+    int p = 0;
+    for (; p + 2 <= pairs; p += 2, in += 16) {
+      const __m256i four = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+      const __m256i paired = _mm256_unpacklo_epi16(four, _mm256_srli_si256(four, 8));
+      const __m256i weights = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(
+          across.weightPairs.data() + (std::size_t(i) * pairs + p) * 4));
+      sums = _mm256_add_epi32(sums, _mm256_madd_epi16(paired, weights));
+    }
+    __m128i sum = _mm_add_epi32(
+        half, _mm_add_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1)));
+    if (p < pairs) {
+      const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
       const __m128i paired = _mm_unpacklo_epi16(two, _mm_srli_si128(two, 8));
       sum = _mm_add_epi32(sum, _mm_madd_epi16(paired, across.pair(i, p)));
     }
@@ -223,15 +254,19 @@ void weighRow(const Axis& down, const Axis& across, int y, const std::uint8_t* c
     default:
       weighDown.template operator()<0>();
   }
+  const auto weighAcross = [&]<int Pairs>() {
+    avx2 ? weighColumnsAvx2<Pairs>(across, column, target, width)
+         : weighColumns<Pairs>(across, column, target, width);
+  };
   switch (across.pairs) {
     case 1:
-      return weighColumns<1>(across, column, target, width);
+      return weighAcross.template operator()<1>();
     case 2:
-      return weighColumns<2>(across, column, target, width);
+      return weighAcross.template operator()<2>();
     case 3:
-      return weighColumns<3>(across, column, target, width);
+      return weighAcross.template operator()<3>();
     default:
-      return weighColumns<0>(across, column, target, width);
+      return weighAcross.template operator()<0>();
   }
 }
 
@@ -247,7 +282,8 @@ void resampleRect(ConstBitmapView source, const QRectF& rect, BitmapView out) {
   const int right = *std::max_element(across.first.begin(), across.first.end()) + across.taps;
   for (int& first : across.first) first -= left;
   const int span = (right - left) * 4;
-  std::vector<std::int16_t> column(static_cast<std::size_t>(span));
+  // One pixel more, read with an odd last tap and weighed 0.
+  std::vector<std::int16_t> column(static_cast<std::size_t>(span + 4));
   std::vector<const std::uint8_t*> rows(std::size_t(down.pairs) * 2);
 
   for (int y = 0; y < out.height; ++y) {
