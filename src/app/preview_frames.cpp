@@ -32,6 +32,11 @@ PreviewFrames::PreviewFrames(const std::vector<SlideRow>& rows, QSize frame, int
   }
   // The plain frame first: it stands in for any photo that cannot be read.
   plain_ = reader_.plain(arrived_);
+  composer_.setMaxThreadCount(1);
+}
+
+PreviewFrames::~PreviewFrames() {
+  composer_.waitForDone();
 }
 
 int PreviewFrames::slideOf(std::int64_t frame) const {
@@ -80,29 +85,71 @@ QString PreviewFrames::reading(std::int64_t frame) const {
   return {};
 }
 
-const Bitmap& PreviewFrames::frame(std::int64_t frame, QString* error) {
+void PreviewFrames::collect() {
+  const std::lock_guard lock(finishedLock_);
+  if (!finished_) return;
+  held_ = std::move(*finished_);
+  finished_.reset();
+  composing_ = false;
+}
+
+const Bitmap* PreviewFrames::frame(std::int64_t frame, QString* error) {
   error->clear();
+  collect();
+  if (held_.frame != frame) {
+    compose(frame);
+    return nullptr;
+  }
+  if (held_.failure) std::rethrow_exception(std::exchange(held_.failure, nullptr));
+  *error = held_.error;
+  return &held_.pixels;
+}
+
+void PreviewFrames::composeAhead(std::int64_t frame) {
+  collect();
+  if (held_.frame != frame) compose(frame);
+}
+
+void PreviewFrames::compose(std::int64_t frame) {
+  if (composing_ || !ready(frame)) return;
   plain_->get();  // throws when memory cannot hold a frame
+  Composed composed;
+  composed.frame = frame;
   const auto readable = [&](std::size_t k) {
     std::shared_ptr<ShowPicture> shown = picture(k);
     try {
       shown->get();
       return shown;
     } catch (const MediaError& e) {
-      *error = e.message();
+      composed.error = e.message();
       return plain_;
     }
   };
-  if (frame >= totalFrames()) return plain_->get().frameAt({}, canvas_);
-  const FrameRecipe recipe = frameRecipe(plan_, looks_, frameRate_, frame);
   PlannedFrame planned;
-  planned.from = readable(recipe.slide);
-  if (recipe.toNext) planned.to = readable(recipe.slide + 1);
-  planned.effect = recipe.effect;
-  planned.progress = recipe.progress;
-  planned.fromAt = recipe.fromAt;
-  planned.toAt = recipe.toAt;
-  return composeFrame(planned, frame, canvas_, incoming_);
+  if (frame >= totalFrames()) {
+    planned.from = plain_;
+  } else {
+    const FrameRecipe recipe = frameRecipe(plan_, looks_, frameRate_, frame);
+    planned.from = readable(recipe.slide);
+    if (recipe.toNext) planned.to = readable(recipe.slide + 1);
+    planned.effect = recipe.effect;
+    planned.progress = recipe.progress;
+    planned.fromAt = recipe.fromAt;
+    planned.toAt = recipe.toAt;
+  }
+  composing_ = true;
+  composer_.start([this, planned = std::move(planned), composed = std::move(composed)]() mutable {
+    try {
+      composed.pixels = composeFrame(planned, composed.frame, canvas_, incoming_);
+    } catch (...) {
+      composed.failure = std::current_exception();
+    }
+    {
+      const std::lock_guard lock(finishedLock_);
+      finished_ = std::move(composed);
+    }
+    arrived_();
+  });
 }
 
 }  // namespace reelcraft

@@ -223,7 +223,16 @@ bool PreviewWindow::showFrame(PreviewSchedule::Frame frame) {
   }
   QString error;
   try {
-    view_->setFrame(frames_.frame(frame, &error));
+    const Bitmap* composed = frames_.frame(frame, &error);
+    if (!composed) {
+      // Still being composed: it shows when it is done.
+      updateBar();
+      return false;
+    }
+    view_->setFrame(*composed);
+    // The next frame is composed while this one shows.
+    if (schedule_.state() == PreviewSchedule::State::Playing && frame < frames_.totalFrames())
+      frames_.composeAhead(frame + 1);
   } catch (const MediaError& e) {
     // Not even a black frame fits in memory: there is nothing to show.
     failed_ = true;

@@ -200,7 +200,8 @@ TEST_F(PreviewWindowTest, AFrameWhosePhotoIsStillBeingReadShowsLate) {
   const std::int64_t second = FramePlan({rows.begin(), rows.end()}, 10).slides()[1].first;
   auto window = open(rows);
 
-  clock.advanceTo(second * 100);  // returns at once
+  playTo(*window, second - 1);  // each frame composed off the GUI thread
+  clock.advanceTo(*clock.dueAt());  // returns at once
   EXPECT_EQ(window->schedule().position(), second);
   EXPECT_TRUE(window->schedule().waiting());
   EXPECT_EQ(window->windowTitle(), "AVI Preview - still reading " + big);
