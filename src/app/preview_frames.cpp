@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/conversion_pipeline.h"
 #include "app/show_frames.h"
 #include "media/media_error.h"
 
@@ -32,11 +31,16 @@ PreviewFrames::PreviewFrames(const std::vector<SlideRow>& rows, QSize frame, int
   }
   // The plain frame first: it stands in for any photo that cannot be read.
   plain_ = reader_.plain(arrived_);
-  composer_.setMaxThreadCount(1);
+  composer_ = std::thread([this] { composeJobs(); });
 }
 
 PreviewFrames::~PreviewFrames() {
-  composer_.waitForDone();
+  {
+    const std::lock_guard lock(lock_);
+    stopping_ = true;
+  }
+  asked_.notify_one();
+  composer_.join();
 }
 
 int PreviewFrames::slideOf(std::int64_t frame) const {
@@ -86,7 +90,7 @@ QString PreviewFrames::reading(std::int64_t frame) const {
 }
 
 void PreviewFrames::collect() {
-  const std::lock_guard lock(finishedLock_);
+  const std::lock_guard lock(lock_);
   if (!finished_) return;
   held_ = std::move(*finished_);
   finished_.reset();
@@ -138,18 +142,32 @@ void PreviewFrames::compose(std::int64_t frame) {
     planned.toAt = recipe.toAt;
   }
   composing_ = true;
-  composer_.start([this, planned = std::move(planned), composed = std::move(composed)]() mutable {
+  {
+    const std::lock_guard lock(lock_);
+    job_ = Job{std::move(planned), std::move(composed)};
+  }
+  asked_.notify_one();
+}
+
+void PreviewFrames::composeJobs() {
+  std::unique_lock lock(lock_);
+  for (;;) {
+    asked_.wait(lock, [&] { return stopping_ || job_; });
+    if (stopping_) return;
+    Job job = std::move(*job_);
+    job_.reset();
+    lock.unlock();
     try {
-      composed.pixels = composeFrame(planned, composed.frame, canvas_, incoming_);
+      job.composed.pixels = composeFrame(job.planned, job.composed.frame, canvas_, incoming_);
     } catch (...) {
-      composed.failure = std::current_exception();
+      job.composed.failure = std::current_exception();
     }
-    {
-      const std::lock_guard lock(finishedLock_);
-      finished_ = std::move(composed);
-    }
+    lock.lock();
+    finished_ = std::move(job.composed);
+    lock.unlock();
     arrived_();
-  });
+    lock.lock();
+  }
 }
 
 }  // namespace reelcraft

@@ -2,15 +2,17 @@
 
 #include <QSize>
 #include <QString>
-#include <QThreadPool>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
+#include "app/conversion_pipeline.h"
 #include "app/frame_plan.h"
 #include "app/photo_reader.h"
 #include "app/slide_list.h"
@@ -68,8 +70,15 @@ class PreviewFrames {
     std::exception_ptr failure;  // what composing it threw
   };
 
+  struct Job {
+    PlannedFrame planned;
+    Composed composed;
+  };
+
   // Takes the composer's finished frame, if any.
   void collect();
+  // The composer thread: composes each job given until the destructor.
+  void composeJobs();
   // Starts composing frame `frame` (ready()) when the composer is free.
   void compose(std::int64_t frame);
   // The picture of slide `k`, or the plain frame for the slide after the
@@ -89,9 +98,12 @@ class PreviewFrames {
   Composed held_;             // the last frame collected
   bool composing_ = false;    // a frame is in the composer's hands
   Bitmap canvas_, incoming_;  // the composer's alone
-  std::mutex finishedLock_;
-  std::optional<Composed> finished_;  // guarded by finishedLock_
-  QThreadPool composer_;              // one thread
+  std::mutex lock_;
+  std::condition_variable asked_;
+  std::optional<Job> job_;            // guarded by lock_
+  std::optional<Composed> finished_;  // guarded by lock_
+  bool stopping_ = false;             // guarded by lock_
+  std::thread composer_;
 };
 
 }  // namespace reelcraft
