@@ -103,6 +103,8 @@ class PreviewWindow : public QDialog, private PreviewSchedule::Stage {
 
   const PreviewSchedule& schedule() const { return schedule_; }
   const FrameView& frameView() const { return *view_; }
+  // The video frame on screen (-1 when none is).
+  PreviewSchedule::Frame frameOnScreen() const { return onScreen_; }
   QSlider& positionSlider() { return *slider_; }
   QString positionLabel() const;
   bool barShown() const;
@@ -137,6 +139,10 @@ class PreviewWindow : public QDialog, private PreviewSchedule::Stage {
   void endShow() override;
   void timeRuns(PreviewSchedule::Frame frame) override;
   void timeStops() override;
+  // Shows frame `frame` when it is composed; false while it is not.
+  bool present(PreviewSchedule::Frame frame);
+  // A picture was read or a frame composed.
+  void pictureArrived();
 
   // The first frame of the slide the preview opens at.
   PreviewSchedule::Frame firstFrame() const;
@@ -157,6 +163,7 @@ class PreviewWindow : public QDialog, private PreviewSchedule::Stage {
   QTimer* barTimer_;
   QAction* scaleUpAction_;
   bool failed_ = false;
+  PreviewSchedule::Frame onScreen_ = -1;
   std::unique_ptr<PreviewSound> sound_;
   std::unique_ptr<QIODevice> soundDevice_;  // reads sound_
   std::unique_ptr<QAudioSink> sink_;        // reads soundDevice_
