@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/conversion_pipeline.h"
 #include "app/show_frames.h"
 #include "media/media_error.h"
 
@@ -32,6 +31,16 @@ PreviewFrames::PreviewFrames(const std::vector<SlideRow>& rows, QSize frame, int
   }
   // The plain frame first: it stands in for any photo that cannot be read.
   plain_ = reader_.plain(arrived_);
+  composer_ = std::thread([this] { composeJobs(); });
+}
+
+PreviewFrames::~PreviewFrames() {
+  {
+    const std::lock_guard lock(lock_);
+    stopping_ = true;
+  }
+  asked_.notify_one();
+  composer_.join();
 }
 
 int PreviewFrames::slideOf(std::int64_t frame) const {
@@ -80,29 +89,85 @@ QString PreviewFrames::reading(std::int64_t frame) const {
   return {};
 }
 
-const Bitmap& PreviewFrames::frame(std::int64_t frame, QString* error) {
+void PreviewFrames::collect() {
+  const std::lock_guard lock(lock_);
+  if (!finished_) return;
+  held_ = std::move(*finished_);
+  finished_.reset();
+  composing_ = false;
+}
+
+const Bitmap* PreviewFrames::frame(std::int64_t frame, QString* error) {
   error->clear();
+  collect();
+  if (held_.frame != frame) {
+    compose(frame);
+    return nullptr;
+  }
+  if (held_.failure) std::rethrow_exception(std::exchange(held_.failure, nullptr));
+  *error = held_.error;
+  return &held_.pixels;
+}
+
+void PreviewFrames::composeAhead(std::int64_t frame) {
+  collect();
+  if (held_.frame != frame) compose(frame);
+}
+
+void PreviewFrames::compose(std::int64_t frame) {
+  if (composing_ || !ready(frame)) return;
   plain_->get();  // throws when memory cannot hold a frame
+  Composed composed;
+  composed.frame = frame;
   const auto readable = [&](std::size_t k) {
     std::shared_ptr<ShowPicture> shown = picture(k);
     try {
       shown->get();
       return shown;
     } catch (const MediaError& e) {
-      *error = e.message();
+      composed.error = e.message();
       return plain_;
     }
   };
-  if (frame >= totalFrames()) return plain_->get().frameAt({}, canvas_);
-  const FrameRecipe recipe = frameRecipe(plan_, looks_, frameRate_, frame);
   PlannedFrame planned;
-  planned.from = readable(recipe.slide);
-  if (recipe.toNext) planned.to = readable(recipe.slide + 1);
-  planned.effect = recipe.effect;
-  planned.progress = recipe.progress;
-  planned.fromAt = recipe.fromAt;
-  planned.toAt = recipe.toAt;
-  return composeFrame(planned, frame, canvas_, incoming_);
+  if (frame >= totalFrames()) {
+    planned.from = plain_;
+  } else {
+    const FrameRecipe recipe = frameRecipe(plan_, looks_, frameRate_, frame);
+    planned.from = readable(recipe.slide);
+    if (recipe.toNext) planned.to = readable(recipe.slide + 1);
+    planned.effect = recipe.effect;
+    planned.progress = recipe.progress;
+    planned.fromAt = recipe.fromAt;
+    planned.toAt = recipe.toAt;
+  }
+  composing_ = true;
+  {
+    const std::lock_guard lock(lock_);
+    job_ = Job{std::move(planned), std::move(composed)};
+  }
+  asked_.notify_one();
+}
+
+void PreviewFrames::composeJobs() {
+  std::unique_lock lock(lock_);
+  for (;;) {
+    asked_.wait(lock, [&] { return stopping_ || job_; });
+    if (stopping_) return;
+    Job job = std::move(*job_);
+    job_.reset();
+    lock.unlock();
+    try {
+      job.composed.pixels = composeFrame(job.planned, job.composed.frame, canvas_, incoming_);
+    } catch (...) {
+      job.composed.failure = std::current_exception();
+    }
+    lock.lock();
+    finished_ = std::move(job.composed);
+    lock.unlock();
+    arrived_();
+    lock.lock();
+  }
 }
 
 }  // namespace reelcraft

@@ -148,9 +148,8 @@ PreviewWindow::PreviewWindow(const std::vector<SlideRow>& rows, const PreviewOpt
       schedule_(slideStartsOf(frames_.plan()), frames_.totalFrames(),
                 frames_.plan().slides().empty() ? 0 : frames_.plan().slides().back().stills,
                 options.frameRate, clock ? *clock : *ownClock_, *this) {
-  connect(
-      this, &PreviewWindow::pictureReady, this, [this] { schedule_.pictureArrived(); },
-      Qt::QueuedConnection);
+  connect(this, &PreviewWindow::pictureReady, this, &PreviewWindow::pictureArrived,
+          Qt::QueuedConnection);
   setWindowTitle(QString::fromLatin1(kPreviewCaption));
   setMouseTracking(true);
   view_->setAccessibleName(tr("Slide show"));
@@ -221,9 +220,22 @@ bool PreviewWindow::showFrame(PreviewSchedule::Frame frame) {
     updateBar();
     return false;
   }
+  if (present(frame)) return true;
+  updateBar();
+  // Playing, the time goes on while the frame is composed: it shows when it
+  // is done if it is still due, else the next frame does.
+  return schedule_.state() == PreviewSchedule::State::Playing && onScreen_ >= 0;
+}
+
+bool PreviewWindow::present(PreviewSchedule::Frame frame) {
   QString error;
   try {
-    view_->setFrame(frames_.frame(frame, &error));
+    const Bitmap* composed = frames_.frame(frame, &error);
+    if (!composed) return false;
+    view_->setFrame(*composed);
+    // The next frame is composed while this one shows.
+    if (schedule_.state() == PreviewSchedule::State::Playing && frame < frames_.totalFrames())
+      frames_.composeAhead(frame + 1);
   } catch (const MediaError& e) {
     // Not even a black frame fits in memory: there is nothing to show.
     failed_ = true;
@@ -232,14 +244,23 @@ bool PreviewWindow::showFrame(PreviewSchedule::Frame frame) {
     reject();
     return true;
   }
+  onScreen_ = frame;
   setCaption(error);
   updateBar();
   emit frameShown(frame);
   return true;
 }
 
+void PreviewWindow::pictureArrived() {
+  if (schedule_.waiting()) return schedule_.pictureArrived();
+  if (!failed_ && schedule_.state() == PreviewSchedule::State::Playing &&
+      onScreen_ != schedule_.position())
+    present(schedule_.position());
+}
+
 void PreviewWindow::endShow() {
   view_->clear();
+  onScreen_ = -1;
   updateBar();
   emit showEnded();
 }

@@ -78,7 +78,8 @@ struct PreviewOptions {
 // moves) shows the time and the slide and can be dragged. The photos are
 // read ahead; the window never waits for one: a frame whose photo is still
 // being read shows when it arrives, the caption saying so meanwhile, and
-// the time goes on from there. A photo that cannot be read shows as the
+// the time goes on from there. Frames are composed likewise off the
+// window's thread, the next one while one shows. A photo that cannot be read shows as the
 // plain frame, its error in the caption; frames memory cannot hold close
 // the window with a message. F11 or a double-click toggles full screen, S
 // or the context menu scaling up to the window; Escape closes. Closing
@@ -86,10 +87,10 @@ struct PreviewOptions {
 // the frame the time runs from, on the default audio output; without one
 // the show is silent, without a message.
 //
-// Threads: the window owns its photo reader's threads (through
-// PreviewFrames), which post each photo's arrival to the window's thread,
-// and its sound's decoder thread (through PreviewSound), which the audio
-// output reads from without waiting.
+// Threads: the window owns its photo reader's threads and its frame
+// composer (through PreviewFrames), which post each photo's arrival and each
+// finished frame to the window's thread, and its sound's decoder thread
+// (through PreviewSound), which the audio output reads from without waiting.
 class PreviewWindow : public QDialog, private PreviewSchedule::Stage {
   Q_OBJECT
 
@@ -102,6 +103,8 @@ class PreviewWindow : public QDialog, private PreviewSchedule::Stage {
 
   const PreviewSchedule& schedule() const { return schedule_; }
   const FrameView& frameView() const { return *view_; }
+  // The video frame on screen (-1 when none is).
+  PreviewSchedule::Frame frameOnScreen() const { return onScreen_; }
   QSlider& positionSlider() { return *slider_; }
   QString positionLabel() const;
   bool barShown() const;
@@ -119,8 +122,8 @@ class PreviewWindow : public QDialog, private PreviewSchedule::Stage {
   void frameShown(qint64 frame);
   // The show's time is over; the window stays open.
   void showEnded();
-  // Emitted by the reader's threads when a picture is ready; connected on
-  // the window's thread, which it wakes.
+  // Emitted by the reader's and composer's threads when a picture is ready
+  // or a frame composed; connected on the window's thread, which it wakes.
   void pictureReady(QPrivateSignal);
 
  protected:
@@ -136,6 +139,10 @@ class PreviewWindow : public QDialog, private PreviewSchedule::Stage {
   void endShow() override;
   void timeRuns(PreviewSchedule::Frame frame) override;
   void timeStops() override;
+  // Shows frame `frame` when it is composed; false while it is not.
+  bool present(PreviewSchedule::Frame frame);
+  // A picture was read or a frame composed.
+  void pictureArrived();
 
   // The first frame of the slide the preview opens at.
   PreviewSchedule::Frame firstFrame() const;
@@ -156,6 +163,7 @@ class PreviewWindow : public QDialog, private PreviewSchedule::Stage {
   QTimer* barTimer_;
   QAction* scaleUpAction_;
   bool failed_ = false;
+  PreviewSchedule::Frame onScreen_ = -1;
   std::unique_ptr<PreviewSound> sound_;
   std::unique_ptr<QIODevice> soundDevice_;  // reads sound_
   std::unique_ptr<QAudioSink> sink_;        // reads soundDevice_

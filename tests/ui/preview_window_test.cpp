@@ -62,10 +62,15 @@ class PreviewWindowTest : public ::testing::Test {
     EXPECT_TRUE(shown(*window));
     return window;
   }
-  // Waits until the frame due is shown, not waiting for its photo.
+  // Waits until the frame due is shown, not waiting for its photo nor for
+  // its composition.
   static bool shown(const PreviewWindow& window) {
     return QTest::qWaitFor(
-        [&] { return !window.schedule().waiting() && !window.frameView().frame().empty(); }, 20000);
+        [&] {
+          return !window.schedule().waiting() &&
+                 window.frameOnScreen() == window.schedule().position();
+        },
+        20000);
   }
   // Plays frame by frame up to frame `frame`, each shown.
   void playTo(const PreviewWindow& window, std::int64_t frame) {
@@ -200,7 +205,8 @@ TEST_F(PreviewWindowTest, AFrameWhosePhotoIsStillBeingReadShowsLate) {
   const std::int64_t second = FramePlan({rows.begin(), rows.end()}, 10).slides()[1].first;
   auto window = open(rows);
 
-  clock.advanceTo(second * 100);  // returns at once
+  playTo(*window, second - 1);      // each frame composed off the GUI thread
+  clock.advanceTo(*clock.dueAt());  // returns at once
   EXPECT_EQ(window->schedule().position(), second);
   EXPECT_TRUE(window->schedule().waiting());
   EXPECT_EQ(window->windowTitle(), "AVI Preview - still reading " + big);
