@@ -11,11 +11,7 @@
 # (the photos are made in PHOTO_DIR, or a temporary folder, when missing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-photos=${2:-$work/photos}
-bench/camera_photos.sh 10 "$photos"
+. bench/ten_photos.sh "$@"
 photos=$(cd "$photos" && pwd)
 
 mkdir -p "$work/bin" "$work/config/Quillbyte"

@@ -17,12 +17,7 @@
 # (the photos are made in PHOTO_DIR, or a temporary folder, when missing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
-reelcraft=$(pwd)/$build/src/reelcraft
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-photos=${2:-$work/photos}
-bench/camera_photos.sh 10 "$photos"
+. bench/ten_photos.sh "$@"
 
 settings() {  # width height photo-seconds-hex transition-seconds-hex compressor
   mkdir -p "$work/config/Quillbyte"

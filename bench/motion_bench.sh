@@ -13,12 +13,7 @@
 # Usage: bench/motion_bench.sh [BUILD_DIR] [PHOTO_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
-reelcraft=$(pwd)/$build/src/reelcraft
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-photos=${2:-$work/photos}
-bench/camera_photos.sh 10 "$photos"
+. bench/ten_photos.sh "$@"
 
 settings() {  # compressor
   mkdir -p "$work/config/Quillbyte"

@@ -13,12 +13,7 @@
 # Usage: bench/music_bench.sh [BUILD_DIR] [PHOTO_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
-reelcraft=$(pwd)/$build/src/reelcraft
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-photos=${2:-$work/photos}
-bench/camera_photos.sh 10 "$photos"
+. bench/ten_photos.sh "$@"
 
 # Four minutes of something like music: chords with a beat and some noise.
 ffmpeg -v error -y -f lavfi -i \
