@@ -412,17 +412,33 @@ TEST_F(ConversionTest, ConcurrentConversionsToOneFileNeverMix) {
 }
 
 // Stopped before its first frame, a conversion says so, and what became of
-// the output file; it never says "Done.".
+// the output file; it never says "Done.". The stop may come before the
+// conversion starts, or while its first photo is being read.
 TEST_F(ConversionTest, AStopBeforeTheFirstFrameIsToldAsSuch) {
   const QString out = dir.filePath("out.avi");
-  writeOldVideo(out);
-  const QString a = photo("a.png", 64, 48, 1);
-  control.stop();
-  const auto result = convert({row(a, 1.0, 5, 0.4), row(a, 1.0, 5, 0.4)}, options());
-  EXPECT_EQ(result.outcome, Outcome::Stopped);
-  EXPECT_EQ(result.framesWritten, 0);
-  EXPECT_EQ(words(result), "Stopped before the first frame. " + out + " was left as it was.");
-  EXPECT_EQ(contents(out), kOldVideo);
+  const QString small = photo("a.png", 64, 48, 1);
+  // A photo that takes a good while to read.
+  const QString big = photo("big.png", 4000, 3000, 2);
+  for (const bool started : {false, true}) {
+    writeOldVideo(out);
+    ConversionControl stopping;
+    if (!started) stopping.stop();
+    ConversionResult result;
+    std::thread conversion([&] {
+      result = runConversion({row(started ? big : small, 1.0, 5, 0.4), row(small, 1.0, 5, 0.4)},
+                             options(), stopping);
+    });
+    if (started) {
+      while (stopping.totalFrames() == 0) std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      stopping.stop();
+    }
+    conversion.join();
+    EXPECT_EQ(result.outcome, Outcome::Stopped) << started;
+    EXPECT_EQ(result.framesWritten, 0) << started;
+    EXPECT_EQ(words(result), "Stopped before the first frame. " + out + " was left as it was.");
+    EXPECT_EQ(contents(out), kOldVideo) << started;
+  }
 }
 
 // Stopped after slide 2 while workers composing ahead have met the damaged
