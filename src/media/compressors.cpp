@@ -23,6 +23,11 @@ constexpr unsigned kAvi = containerBit(Container::Avi), kMp4 = containerBit(Cont
 // and the encoders speak only through our messages. VP9 at speed 4, which
 // encodes about as fast as x264's default.
 constexpr const char* kX265Options = "x265-params=pools=none:frame-threads=1:log-level=none";
+// x265's motion search reads parts of its reference pictures it never wrote
+// when the frame is 16, 32 or 64 pixels wide, so the same frames may give
+// other bytes from one run to the next. From 96 on it reads none (valgrind,
+// every width and height from 16 to 256 that we tried).
+constexpr int kX265MinimumSide = 96;
 constexpr const char* kVp9Options = "row-mt=0;cpu-used=4;deadline=good";
 // SVT-AV1 gives the same bytes for any number of threads; one keeps it beside
 // the other segments' encoders. Preset 8 encodes about as fast as x264's
@@ -99,7 +104,8 @@ constexpr Compressor kCompressors[] = {
      kMp4 | kMov | kMkv,
      QualityControl::Crf,
      {22, 28, 32},
-     kX265Options},
+     kX265Options,
+     kX265MinimumSide},
     {"vp09",
      "VP9 (libvpx)",
      "libvpx-vp9",

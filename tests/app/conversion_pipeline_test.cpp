@@ -80,8 +80,10 @@ TEST_F(ConversionPipelineTest, TheFileIsTheSameWhateverTheNumberOfThreads) {
       QByteArray first;
       for (const int threads : {1, 2, 3}) {
         const QString name = QStringLiteral("t%1").arg(threads) + container.extension;
-        // SVT-AV1 takes no frame under 64 lines.
-        const QSize size = compressor.code == QLatin1String("av01") ? QSize(64, 64) : QSize(64, 48);
+        // SVT-AV1 takes no frame under 64 x 64, x265 none under 96 x 96.
+        const QSize size = compressor.code == QLatin1String("av01")   ? QSize(64, 64)
+                           : compressor.code == QLatin1String("x265") ? QSize(96, 96)
+                                                                      : QSize(64, 48);
         const auto result = convert(rows, compressor.code, threads, name, size);
         ASSERT_EQ(result.outcome, ConversionResult::Outcome::Done)
             << code << result.reason.toStdString();

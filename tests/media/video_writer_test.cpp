@@ -256,6 +256,8 @@ TEST_F(VideoWriterTest, EachContainerListsOnlyWhatItCanHold) {
                   .contains(QStringLiteral("even frame width and height")));
   EXPECT_TRUE(openFailure(file, {Container::Mp4, "av01", {160, 48}, 25})
                   .contains(QStringLiteral("needs frames of at least 64 x 64, and 160 x 48")));
+  EXPECT_TRUE(openFailure(file, {Container::Mp4, "x265", {64, 128}, 25})
+                  .contains(QStringLiteral("needs frames of at least 96 x 96, and 64 x 128")));
   EXPECT_FALSE(QFileInfo::exists(file));
 }
 
@@ -266,8 +268,8 @@ TEST_F(VideoWriterTest, AWriterDroppedUnfinishedClosesEveryEncoder) {
     for (const int frames : {0, 1}) {
       VideoWriter writer;
       writer.open(path(QStringLiteral("dropped.mkv")),
-                  {Container::Mkv, compressor.code, {64, 64}, 12});
-      for (int n = 0; n < frames; ++n) writer.writeFrame(bitmapView(patternImage(64, 64)));
+                  {Container::Mkv, compressor.code, {96, 96}, 12});
+      for (int n = 0; n < frames; ++n) writer.writeFrame(bitmapView(patternImage(96, 96)));
       EXPECT_EQ(writer.framesWritten(), frames) << compressor.code.toStdString();
     }
   }
