@@ -241,6 +241,9 @@ void MainWindow::setShow(Show show, const QString& path) {
   restored_ = false;
   undo_.clear();
   applySettings();
+  // A show fitted to its music is fitted as it opens: its file may hold
+  // other durations (written by hand, or the music changed since).
+  recordChange(tr("Fit to Music"), slides_.snapshot());
   updateTitle();
   recoveryTimer_->start();
 }

@@ -13,6 +13,8 @@
 #include <QTableView>
 #include <csignal>
 
+#include "app/show_file.h"
+#include "app/soundtrack.h"
 #include "child_window.h"
 #include "main_window_fixture.h"
 #include "modal_driver.h"
@@ -100,6 +102,26 @@ TEST_F(ShowDocumentTest, ADamagedShowLeavesTheWindowsShowAlone) {
       << messages[0].text.toStdString();
   EXPECT_EQ(rows(), "0:8 1:8");
   EXPECT_TRUE(window->isWindowModified());
+}
+
+// A show fitted to its music whose file holds other durations is fitted as
+// it opens, as a change that can be undone.
+TEST_F(ShowDocumentTest, AShowFittedToItsMusicIsFittedAsItOpens) {
+  fill(3);
+  const QString song = dir.filePath("song.wav");
+  ASSERT_EQ(QProcess::execute("/usr/bin/ffmpeg", {"-v", "error", "-nostdin", "-f", "lavfi", "-i",
+                                                  "sine=d=60", "-ar", "8000", "-y", song}),
+            0);
+  Show show{window->slides().snapshot(), window->settings().outputOptions(), {}, {}};
+  show.output.soundtrack.tracks = {song};
+  show.output.soundtrack.fitShow = true;
+  writeShowFile(showFile(), show);
+  ASSERT_TRUE(window->openShow(showFile()));
+  EXPECT_DOUBLE_EQ(showSeconds(window->slides().snapshot(), window->settings().frameRate), 60.0);
+  EXPECT_EQ(window->undoStack().undoText(), "Fit to Music");
+  EXPECT_TRUE(window->isWindowModified());
+  window->undoStack().undo();
+  EXPECT_EQ(rows(), "0:8 1:8 2:8");
 }
 
 // Missing photos are named once when the show opens, shown with a
