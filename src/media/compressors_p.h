@@ -41,8 +41,8 @@ struct Compressor {
   // same on every machine and its messages off standard error; nullptr for
   // none.
   const char* fixedOptions;
-  // The smallest frame width and height the encoder takes, or gives the
-  // same file at every time; 0: any.
+  // The smallest frame width and height the encoder takes, or below which
+  // it may make other bytes from the same frames; 0: any.
   int minimumSide = 0;
 
   int level(Quality quality) const { return levels[int(quality)]; }

@@ -109,8 +109,8 @@ TEST_F(ShowDocumentTest, ADamagedShowLeavesTheWindowsShowAlone) {
 TEST_F(ShowDocumentTest, AShowFittedToItsMusicIsFittedAsItOpens) {
   fill(3);
   const QString song = dir.filePath("song.wav");
-  ASSERT_EQ(QProcess::execute("/usr/bin/ffmpeg", {"-v", "error", "-nostdin", "-f", "lavfi", "-i",
-                                                  "sine=d=60", "-ar", "8000", "-y", song}),
+  ASSERT_EQ(reelcraft::test::ffmpeg({"-f", "lavfi", "-i", "sine=d=60", "-ar", "8000", "-y", song})
+                .exitCode,
             0);
   Show show{window->slides().snapshot(), window->settings().outputOptions(), {}, {}};
   show.output.soundtrack.tracks = {song};
