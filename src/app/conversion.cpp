@@ -241,14 +241,15 @@ ConversionResult runConversion(const std::vector<SlideRow>& rows, const OutputOp
         reportWritten();
         more = pipeline.take(ready);
         for (const EncodedFrame& frame : ready) {
-          // A stop that came while the frames were being made ends the
-          // video before them if it is between two slides.
-          endWhenStopped();
+          // A stop that came while the first frames were being made leaves
+          // no video at all; a later one ends it with the slide it came in.
+          if (written == 0) endWhenStopped();
           if (written >= videoEnd || control.aborting()) break;
           writer.writeEncoded(frame);
           control.wrote(++written);
           writeSoundTo(written);
           reportWritten();
+          endWhenStopped();
         }
         ready.clear();
         endWhenStopped();
